@@ -178,17 +178,19 @@ TEST(RasterBackEnd, RotationsTakeRadiansAndDegrees) {
 }
 
 TEST(RasterBackEnd, ImagesAreDecodedOncePerProcess) {
-  RecordingPlug plug;
-  IEditorHeadless first(&plug, 10, 10, 0);
-  IEditorHeadless second(&plug, 10, 10, 0);
-  const int cachedBefore = BitmapCache::Instance().Count();
-  const IBitmapRef a = first.LoadBitmapResource(300, "img/strip.png", 2);
-  const IBitmapRef b = second.LoadBitmapResource(300, "IMG/STRIP.PNG", 2);
-  const IBitmapRef c = second.LoadBitmapResource(300, "other.jpg", 1);  // the id decides
+  TestEditor first(nullptr);
+  TestEditor second(nullptr);
+  const IBitmapRef a = first.LoadBitmapResource(kImageCacheProbe, "img/probe.png", 2);
+  const int cached = BitmapCache::Instance().Count();
+  const IBitmapRef b = second.LoadBitmapResource(kImageCacheProbe, "IMG/PROBE.PNG", 2);
+  const IBitmapRef c =
+      second.LoadBitmapResource(kImageCacheProbe, "other.jpg", 1);  // the id decides
+  EXPECT_LE(first.decodes, 1);  // 0 when an earlier run of this test decoded it
+  EXPECT_EQ(second.decodes, 0);
+  EXPECT_EQ(BitmapCache::Instance().Count(), cached);
   ASSERT_NE(a.data, nullptr);
   EXPECT_EQ(a.data, b.data);
   EXPECT_EQ(a.data, c.data);
-  EXPECT_EQ(BitmapCache::Instance().Count(), cachedBefore + 1);
   EXPECT_EQ(a.width, 4);
   EXPECT_EQ(a.height, 8);
   EXPECT_EQ(a.frames, 2);
