@@ -46,10 +46,13 @@ int BlockFramesFromOptions(const LV2_Options_Option* options, LV2_URID maxKey, L
 std::unique_ptr<ILv2Instance> ILv2Instance::Create(std::unique_ptr<IProcessorBase> plug,
                                                    double sampleRate,
                                                    const LV2_Feature* const* features) {
+  if (plug == nullptr || !(sampleRate > 0.0 && std::isfinite(sampleRate))) return nullptr;
+  // Without a map (a bare host such as a command-line renderer) every URID is
+  // 0: the plug-in runs on its ports, with no MIDI and no state.
   const auto* map = static_cast<const LV2_URID_Map*>(FindFeature(features, LV2_URID__map));
-  if (plug == nullptr || map == nullptr || map->map == nullptr) return nullptr;
-  if (!(sampleRate > 0.0 && std::isfinite(sampleRate))) return nullptr;
-  auto id = [map](const char* uri) { return map->map(map->handle, uri); };
+  auto id = [map](const char* uri) {
+    return map != nullptr && map->map != nullptr ? map->map(map->handle, uri) : 0;
+  };
   const Uris uris{id(LV2_ATOM__Chunk),
                   id(LV2_ATOM__Sequence),
                   id(LV2_ATOM__Int),
@@ -131,7 +134,9 @@ void ILv2Instance::ApplyControlPorts() {
 }
 
 void ILv2Instance::HandleMidi() {
-  if (midiIn_ == nullptr || midiIn_->atom.type != uris_.atomSequence) return;
+  if (midiIn_ == nullptr || uris_.midiEvent == 0 || midiIn_->atom.type != uris_.atomSequence) {
+    return;
+  }
   const LV2_Atom_Sequence_Body* body = &midiIn_->body;
   const uint32_t size = midiIn_->atom.size;
   for (const LV2_Atom_Event* event = lv2_atom_sequence_begin(body);
@@ -148,7 +153,7 @@ void ILv2Instance::HandleMidi() {
 }
 
 LV2_State_Status ILv2Instance::Save(LV2_State_Store_Function store, LV2_State_Handle handle) {
-  if (store == nullptr) return LV2_STATE_ERR_UNKNOWN;
+  if (store == nullptr || uris_.stateChunk == 0) return LV2_STATE_ERR_UNKNOWN;
   PlugLock lock(plug_->Mutex());
   void* data = nullptr;
   const int size = plug_->GetStateForHost(false, &data);
@@ -159,7 +164,7 @@ LV2_State_Status ILv2Instance::Save(LV2_State_Store_Function store, LV2_State_Ha
 
 LV2_State_Status ILv2Instance::Restore(LV2_State_Retrieve_Function retrieve,
                                        LV2_State_Handle handle) {
-  if (retrieve == nullptr) return LV2_STATE_ERR_UNKNOWN;
+  if (retrieve == nullptr || uris_.stateChunk == 0) return LV2_STATE_ERR_UNKNOWN;
   size_t size = 0;
   uint32_t type = 0;
   uint32_t flags = 0;

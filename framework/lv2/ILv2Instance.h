@@ -23,7 +23,8 @@ class ILv2Instance {
   static constexpr int kLargestBlockFrames = 8192;
 
   // Opens the plug-in at the sample rate, sized for the host's largest block
-  // if its options say. Null without a URID map, a plug-in, or a usable rate.
+  // if its options say. MIDI and state need the host's URID map. Null without
+  // a plug-in or a usable rate.
   static std::unique_ptr<ILv2Instance> Create(std::unique_ptr<IProcessorBase> plug,
                                               double sampleRate,
                                               const LV2_Feature* const* features);

@@ -87,7 +87,7 @@ std::string ControlPort(uint32_t index, const IParameter& p, const std::string& 
 std::string MidiPort(uint32_t index) {
   return "    [\n        a lv2:InputPort , atom:AtomPort ;\n        atom:bufferType atom:Sequence "
          ";\n        atom:supports midi:MidiEvent ;\n        lv2:designation lv2:control ;\n"
-         "        lv2:index " +
+         "        lv2:portProperty lv2:connectionOptional ;\n        lv2:index " +
          std::to_string(index) +
          " ;\n        lv2:symbol \"midi_in\" ;\n        lv2:name \"MIDI In\"\n    ]";
 }
@@ -109,8 +109,7 @@ std::string PluginTurtle(const IProcessorBase& plug, const Lv2BundleInfo& info) 
          " ;\n    doap:license <" + info.licenceUri + "> ;\n    doap:maintainer [ foaf:name " +
          Quoted(plug.VendorName()) +
          " ] ;\n    rdfs:comment \"No custom user interface: hosts show their own controls.\" ;\n"
-         "    lv2:requiredFeature urid:map ;\n"
-         "    lv2:optionalFeature lv2:hardRTCapable , opts:options ;\n"
+         "    lv2:optionalFeature lv2:hardRTCapable , urid:map , opts:options ;\n"
          "    lv2:extensionData state:interface ;\n    lv2:port\n";
   std::vector<std::string> ports;
   for (uint32_t c = 0; c < layout.nInputs; ++c)
