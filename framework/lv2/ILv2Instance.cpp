@@ -11,6 +11,8 @@
 #include <cstring>
 #include <limits>
 
+#include "framework/core/Trace.h"
+
 namespace {
 
 // The key the state block is stored under.
@@ -46,6 +48,7 @@ int BlockFramesFromOptions(const LV2_Options_Option* options, LV2_URID maxKey, L
 std::unique_ptr<ILv2Instance> ILv2Instance::Create(std::unique_ptr<IProcessorBase> plug,
                                                    double sampleRate,
                                                    const LV2_Feature* const* features) {
+  TracePoint("ILv2Instance::Create", __LINE__, "%f", sampleRate);
   if (plug == nullptr || !(sampleRate > 0.0 && std::isfinite(sampleRate))) return nullptr;
   // Without a map (a bare host such as a command-line renderer) every URID is
   // 0: the plug-in runs on its ports, with no MIDI and no state.
@@ -103,11 +106,13 @@ void ILv2Instance::ConnectPort(uint32_t port, void* data) {
 }
 
 void ILv2Instance::Activate() {
+  TracePoint("ILv2Instance::Activate", __LINE__, "%s", plug_->EffectName());
   PlugLock lock(plug_->Mutex());
   plug_->ActivationChanged(true);
 }
 
 void ILv2Instance::Deactivate() {
+  TracePoint("ILv2Instance::Deactivate", __LINE__, "%s", plug_->EffectName());
   PlugLock lock(plug_->Mutex());
   plug_->ActivationChanged(false);
   plug_->PrepareAudio();
@@ -153,6 +158,7 @@ void ILv2Instance::HandleMidi() {
 }
 
 LV2_State_Status ILv2Instance::Save(LV2_State_Store_Function store, LV2_State_Handle handle) {
+  TracePoint("ILv2Instance::Save", __LINE__, "%s", plug_->EffectName());
   if (store == nullptr || uris_.stateChunk == 0) return LV2_STATE_ERR_UNKNOWN;
   PlugLock lock(plug_->Mutex());
   void* data = nullptr;
@@ -164,6 +170,7 @@ LV2_State_Status ILv2Instance::Save(LV2_State_Store_Function store, LV2_State_Ha
 
 LV2_State_Status ILv2Instance::Restore(LV2_State_Retrieve_Function retrieve,
                                        LV2_State_Handle handle) {
+  TracePoint("ILv2Instance::Restore", __LINE__, "%s", plug_->EffectName());
   if (retrieve == nullptr || uris_.stateChunk == 0) return LV2_STATE_ERR_UNKNOWN;
   size_t size = 0;
   uint32_t type = 0;
