@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks the LV2 bundle as hosts see it:
-#   - its data files parse cleanly (serdi);
+#   - its data files parse cleanly (serdi) and keep to the LV2 vocabularies
+#     that Debian's lv2-dev installs (sord_validate);
 #   - lv2ls finds the plug-in in the build tree's lv2/ folder;
 #   - lv2info shows every port with the expected symbol, name, range, default,
 #     properties and number of scale points;
@@ -35,6 +36,17 @@ check_data_files() {
       fail "$ttl does not parse: $(cat "$work/serdi.log")"
     fi
   done
+}
+
+check_vocabulary() {
+  local specs
+  mapfile -t specs < <(find /usr/lib/lv2 -name '*.ttl')
+  if sord_validate "${specs[@]}" "$bundle"/*.ttl >"$work/validate.log" 2>&1 &&
+    grep -q '^Found 0 errors' "$work/validate.log"; then
+    echo "data files keep to the LV2 vocabularies"
+  else
+    fail "sord_validate finds faults: $(cat "$work/validate.log")"
+  fi
 }
 
 check_listed() {
@@ -142,6 +154,7 @@ compare_renders() {
 }
 
 check_data_files
+check_vocabulary
 check_listed
 check_ports
 compare_renders

@@ -105,9 +105,9 @@ std::string PluginTurtle(const IProcessorBase& plug, const Lv2BundleInfo& info) 
   const Lv2PortLayout layout = Lv2PortLayout::Of(plug);
   const std::vector<std::string> symbols = ControlSymbols(plug);
   std::string out = kPrefixes;
-  out += "<" + info.uri + ">\n    a lv2:Plugin ;\n    doap:name " + Quoted(plug.EffectName()) +
-         " ;\n    doap:license <" + info.licenceUri + "> ;\n    doap:maintainer [ foaf:name " +
-         Quoted(plug.VendorName()) +
+  out += "<" + info.uri + ">\n    a lv2:Plugin , doap:Project ;\n    doap:name " +
+         Quoted(plug.EffectName()) + " ;\n    doap:license <" + info.licenceUri +
+         "> ;\n    doap:maintainer [ foaf:name " + Quoted(plug.VendorName()) +
          " ] ;\n    rdfs:comment \"No custom user interface: hosts show their own controls.\" ;\n"
          "    lv2:optionalFeature lv2:hardRTCapable , urid:map , opts:options ;\n"
          "    lv2:extensionData state:interface ;\n    lv2:port\n";
