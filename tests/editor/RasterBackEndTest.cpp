@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "framework/editor/BitmapCache.h"
 #include "raster/PXBlit.h"
@@ -196,6 +197,30 @@ TEST(RasterBackEnd, ImagesAreDecodedOncePerProcess) {
   EXPECT_EQ(a.frames, 2);
   EXPECT_EQ(c.frames, 1);
   EXPECT_EQ(a.FrameAt(3, 5), (IRectangle{3, 5, 7, 9}));
+}
+
+TEST(RasterBackEnd, EditorsLoadingTogetherShareOneCache) {
+  // Instances are created on different host threads; each may decode, all
+  // get a usable image, and the cache stays whole.
+  constexpr int kThreads = 8;
+  std::vector<IBitmapRef> loaded(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&loaded, t] {
+      TestEditor editor(nullptr);
+      loaded[t] = editor.LoadBitmapResource(kImageRace, "race.png", 1);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  PXBitmap* found = BitmapCache::Instance().Find(kImageRace);
+  ASSERT_NE(found, nullptr);
+  for (const IBitmapRef& ref : loaded) {
+    ASSERT_NE(ref.data, nullptr);
+    EXPECT_EQ(PXGetPixel(ref.data, 5, 5), TestImagePixel(kImageRace, 1, 5, 5));
+  }
+  TestEditor later(nullptr);
+  EXPECT_EQ(later.LoadBitmapResource(kImageRace, "race.png", 1).data, found);
+  EXPECT_EQ(later.decodes, 0);
 }
 
 TEST(RasterBackEnd, DecoderIsChosenByTheNameExtension) {
