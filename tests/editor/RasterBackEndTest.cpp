@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <thread>
 
@@ -52,6 +53,19 @@ TEST(RasterBackEnd, NothingIsDrawnOutsideARedraw) {
   const std::vector<uint32_t> before = SurfacePixels(canvas.editor);
   canvas.editor.BlitBitmap({strip.get(), 96, 80, 1}, {0, 0, 96, 80}, 0, 0, nullptr);
   EXPECT_EQ(FirstDifference(SurfacePixels(canvas.editor), before, 400), "same");
+}
+
+TEST(RasterBackEnd, FramesPastTheStripDrawNothing) {
+  Canvas canvas;
+  canvas.SetDrawRect({0, 0, 400, 400});
+  std::unique_ptr<PXMemBitmap> strip(MakeTestImage(kImageSwitch));  // 3 frames
+  const IBitmapRef ref{strip.get(), 10, 30, 3};
+  const IBlendSpec replace{kBlendReplace, 1.0f};
+  const std::vector<uint32_t> before = SurfacePixels(canvas.editor);
+  for (int frame : {4, INT_MAX}) canvas.editor.DrawBitmapFrame(ref, {0, 0, 10, 10}, frame, replace);
+  EXPECT_EQ(FirstDifference(SurfacePixels(canvas.editor), before, 400), "same");
+  canvas.editor.DrawBitmapFrame(ref, {0, 0, 10, 10}, 3, replace);
+  EXPECT_EQ(canvas.editor.ReadPixel(0, 0).Word(), TestImagePixel(kImageSwitch, 3, 0, 0));
 }
 
 TEST(RasterBackEnd, BlendKindsMapToRasterModes) {
