@@ -146,6 +146,24 @@ struct Buffers {
   std::vector<std::vector<double>> inDouble, outDouble;
 };
 
+// One channel of interleaved file frames into a plug-in buffer; channels the
+// file lacks are silence (a mono source feeds the first input only).
+template <typename Sample>
+void TakeChannel(const float* frames, int channels, int c, int count, Sample* out) {
+  if (c >= channels) {
+    std::fill_n(out, count, Sample(0));
+    return;
+  }
+  const float* from = frames + c;
+  for (int i = 0; i < count; ++i, from += channels) out[i] = *from;
+}
+
+template <typename Sample>
+void PutChannel(const Sample* in, int count, int channels, int c, float* frames) {
+  float* to = frames + c;
+  for (int i = 0; i < count; ++i, to += channels) *to = static_cast<float>(in[i]);
+}
+
 // Sets up the plug-in: program, chunk, settings, automation. Empty on success.
 std::string PreparePlugin(const RenderOptions& options, PluginHost& host, double sampleRate,
                           Automation& automation) {
@@ -244,6 +262,15 @@ int Render(const RenderOptions& options) {
   std::vector<float*> inPtr(static_cast<size_t>(inputs) + 1),
       outPtr(static_cast<size_t>(outputs) + 1);
   std::vector<double*> inPtrD(inPtr.size()), outPtrD(outPtr.size());
+  for (size_t c = 0; c < buffers.in.size(); ++c) {
+    inPtr[c] = buffers.in[c].data();
+    inPtrD[c] = buffers.inDouble[c].data();
+  }
+  for (size_t c = 0; c < buffers.out.size(); ++c) {
+    outPtr[c] = buffers.out[c].data();
+    outPtrD[c] = buffers.outDouble[c].data();
+  }
+  const bool doublePrecision = options.processKind == ProcessKind::Double;
   SignalStats stats;
   ProgressBar progress(!options.quiet && StderrIsTerminal());
   const long long expected = format.frames + tailFrames;
@@ -270,36 +297,28 @@ int Render(const RenderOptions& options) {
 
     for (long long first = 0; first < n; first += callFrames) {
       const int count = static_cast<int>(std::min<long long>(callFrames, n - first));
-      // A mono source feeds the first input only: the other inputs hear silence.
+      const float* fileIn = buffers.fileIn.data() + first * format.channels;
+      float* fileOut = buffers.fileOut.data() + first * outputs;
       for (int c = 0; c < inputs; ++c) {
-        float* in = buffers.in[static_cast<size_t>(c)].data();
-        double* inD = buffers.inDouble[static_cast<size_t>(c)].data();
-        for (int i = 0; i < count; ++i) {
-          in[i] = c < format.channels
-                      ? buffers.fileIn[static_cast<size_t>((first + i) * format.channels + c)]
-                      : 0.0f;
-          inD[i] = in[i];
+        if (doublePrecision) {
+          TakeChannel(fileIn, format.channels, c, count, inPtrD[static_cast<size_t>(c)]);
+        } else {
+          TakeChannel(fileIn, format.channels, c, count, inPtr[static_cast<size_t>(c)]);
         }
-        inPtr[static_cast<size_t>(c)] = in;
-        inPtrD[static_cast<size_t>(c)] = inD;
       }
+      // Accumulating plug-ins add to what the buffers hold.
       for (int c = 0; c < outputs; ++c) {
-        std::vector<float>& out = buffers.out[static_cast<size_t>(c)];
-        std::fill(out.begin(), out.end(), 0.0f);
-        outPtr[static_cast<size_t>(c)] = out.data();
-        outPtrD[static_cast<size_t>(c)] = buffers.outDouble[static_cast<size_t>(c)].data();
+        std::fill_n(outPtr[static_cast<size_t>(c)], count, 0.0f);
       }
       automation.ApplyBlock(host, frame + first, count);
       host.SetSamplePosition(static_cast<double>(frame + first));
       host.Process(options.processKind, inPtr.data(), outPtr.data(), inPtrD.data(), outPtrD.data(),
                    count);
       for (int c = 0; c < outputs; ++c) {
-        for (int i = 0; i < count; ++i) {
-          buffers.fileOut[static_cast<size_t>((first + i) * outputs + c)] =
-              options.processKind == ProcessKind::Double
-                  ? static_cast<float>(
-                        buffers.outDouble[static_cast<size_t>(c)][static_cast<size_t>(i)])
-                  : buffers.out[static_cast<size_t>(c)][static_cast<size_t>(i)];
+        if (doublePrecision) {
+          PutChannel(outPtrD[static_cast<size_t>(c)], count, outputs, c, fileOut);
+        } else {
+          PutChannel(outPtr[static_cast<size_t>(c)], count, outputs, c, fileOut);
         }
       }
     }
