@@ -57,19 +57,22 @@ TEST(SampleRateRange, EveryDesignedSlotIsStable) {
 
 // FNV-1a over the coefficients of every slot below half the rate, taken from
 // the design before slots at or above it were moved: those slots keep their
-// bits on every target.
+// bits. Slots at a quarter of the rate are left out: there cos(w) is zero in
+// exact arithmetic and the C run-times round it to different tiny numbers
+// (6.6625e-17 on glibc, 6.6623e-17 on mingw-w64), so those coefficients differ
+// between targets in digits that do not matter.
 TEST(SampleRateRange, SlotsBelowHalfTheRateKeepTheirCoefficients) {
   std::uint64_t hash = 1469598103934665603ull;
   for (double rate : kRates) {
     DrivePath path;
     path.Design(rate, 0.5);
     for (const SlotDesign& d : AllSlots(0.5)) {
-      if (d.frequencyHz >= 0.5 * rate) continue;
+      if (d.frequencyHz >= 0.5 * rate || 4.0 * d.frequencyHz == rate) continue;
       const BiquadCoefficients c = path.Biquads().Coefficients(d.slot);
       for (double v : {c.b0, c.b1, c.b2, c.a1, c.a2}) Digest(hash, v);
     }
   }
-  EXPECT_EQ(hash, 0xad40cfd1613e0c4aull);
+  EXPECT_EQ(hash, 0xf1acefed29b9b98eull);
 }
 
 std::vector<double> Noise(size_t n) {
