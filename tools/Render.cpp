@@ -47,16 +47,13 @@ bool ReadChunkFile(const std::string& path, std::vector<char>& bytes, std::strin
   return ok;
 }
 
-bool WriteChunkFile(const std::string& path, const std::vector<char>& bytes, std::string& error) {
-  OutputFile out(path);
+// Writes the chunk under the output's temporary name; the caller commits it.
+bool WriteChunkFile(const OutputFile& out, const std::vector<char>& bytes, std::string& error) {
   std::FILE* file = std::fopen(out.TemporaryPath().c_str(), "wb");
   bool ok = file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   if (file != nullptr) ok = std::fclose(file) == 0 && ok;
-  if (!ok) {
-    error = "cannot write " + path;
-    return false;
-  }
-  return out.Commit(error);
+  if (!ok) error = "cannot write the state chunk: " + out.TemporaryPath();
+  return ok;
 }
 
 // How the parameter's display text moves across its range: a switch shows
@@ -130,22 +127,6 @@ void PrintSummary(long long frames, double sampleRate, const SignalStats& stats,
                activity.eventsReceived);
 }
 
-// The host's block buffers: interleaved file frames, planar plug-in channels.
-struct Buffers {
-  Buffers(int inputs, int outputs, int fileChannels, int frames)
-      : fileIn(static_cast<size_t>(fileChannels) * static_cast<size_t>(frames)),
-        fileOut(static_cast<size_t>(outputs) * static_cast<size_t>(frames)),
-        in(static_cast<size_t>(inputs), std::vector<float>(static_cast<size_t>(frames))),
-        out(static_cast<size_t>(outputs), std::vector<float>(static_cast<size_t>(frames))),
-        inDouble(static_cast<size_t>(inputs), std::vector<double>(static_cast<size_t>(frames))),
-        outDouble(static_cast<size_t>(outputs), std::vector<double>(static_cast<size_t>(frames))) {}
-
-  std::vector<float> fileIn;
-  std::vector<float> fileOut;
-  std::vector<std::vector<float>> in, out;
-  std::vector<std::vector<double>> inDouble, outDouble;
-};
-
 // One channel of interleaved file frames into a plug-in buffer; channels the
 // file lacks are silence (a mono source feeds the first input only).
 template <typename Sample>
@@ -163,6 +144,83 @@ void PutChannel(const Sample* in, int count, int channels, int c, float* frames)
   float* to = frames + c;
   for (int i = 0; i < count; ++i, to += channels) *to = static_cast<float>(in[i]);
 }
+
+// The host's block buffers: interleaved file frames on one side, planar
+// plug-in channels on the other.
+class BlockBuffers {
+ public:
+  BlockBuffers(int inputs, int outputs, int fileChannels, int frames)
+      : fileIn(Size(fileChannels, frames)),
+        fileOut(Size(outputs, frames)),
+        fileChannels_(fileChannels),
+        in_(Size(inputs, frames)),
+        out_(Size(outputs, frames)),
+        inDouble_(in_.size()),
+        outDouble_(out_.size()),
+        inPtr_(static_cast<size_t>(inputs) + 1),
+        outPtr_(static_cast<size_t>(outputs) + 1),
+        inPtrDouble_(inPtr_.size()),
+        outPtrDouble_(outPtr_.size()) {
+    const size_t stride = static_cast<size_t>(frames);
+    for (size_t c = 0; c + 1 < inPtr_.size(); ++c) {
+      inPtr_[c] = in_.data() + c * stride;
+      inPtrDouble_[c] = inDouble_.data() + c * stride;
+    }
+    for (size_t c = 0; c + 1 < outPtr_.size(); ++c) {
+      outPtr_[c] = out_.data() + c * stride;
+      outPtrDouble_[c] = outDouble_.data() + c * stride;
+    }
+  }
+
+  // Plays frames [0, n) of fileIn into fileOut, in process calls of at most
+  // callFrames, with the automation moved before each call.
+  void Play(PluginHost& host, Automation& automation, ProcessKind kind, long long firstFrame,
+            long long n, int callFrames) {
+    const bool doublePrecision = kind == ProcessKind::Double;
+    const int inputs = static_cast<int>(inPtr_.size()) - 1;
+    const int outputs = static_cast<int>(outPtr_.size()) - 1;
+    for (long long first = 0; first < n; first += callFrames) {
+      const int count = static_cast<int>(std::min<long long>(callFrames, n - first));
+      const float* frames = fileIn.data() + first * fileChannels_;
+      for (int c = 0; c < inputs; ++c) {
+        if (doublePrecision) {
+          TakeChannel(frames, fileChannels_, c, count, inPtrDouble_[static_cast<size_t>(c)]);
+        } else {
+          TakeChannel(frames, fileChannels_, c, count, inPtr_[static_cast<size_t>(c)]);
+        }
+      }
+      // Accumulating plug-ins add to what the buffers hold.
+      for (int c = 0; c < outputs; ++c) std::fill_n(outPtr_[static_cast<size_t>(c)], count, 0.0f);
+      automation.ApplyBlock(host, firstFrame + first, count);
+      host.SetSamplePosition(static_cast<double>(firstFrame + first));
+      host.Process(kind, inPtr_.data(), outPtr_.data(), inPtrDouble_.data(), outPtrDouble_.data(),
+                   count);
+      float* played = fileOut.data() + first * outputs;
+      for (int c = 0; c < outputs; ++c) {
+        if (doublePrecision) {
+          PutChannel(outPtrDouble_[static_cast<size_t>(c)], count, outputs, c, played);
+        } else {
+          PutChannel(outPtr_[static_cast<size_t>(c)], count, outputs, c, played);
+        }
+      }
+    }
+  }
+
+  std::vector<float> fileIn;
+  std::vector<float> fileOut;
+
+ private:
+  static size_t Size(int channels, int frames) {
+    return static_cast<size_t>(channels) * static_cast<size_t>(frames);
+  }
+
+  int fileChannels_;
+  std::vector<float> in_, out_;
+  std::vector<double> inDouble_, outDouble_;
+  // One entry more than channels, null, for plug-ins that walk the list.
+  std::vector<float*> inPtr_, outPtr_;
+  std::vector<double*> inPtrDouble_, outPtrDouble_;
+};
 
 // Sets up the plug-in: program, chunk, settings, automation. Empty on success.
 std::string PreparePlugin(const RenderOptions& options, PluginHost& host, double sampleRate,
@@ -217,8 +275,9 @@ int Render(const RenderOptions& options) {
   if (!source) return Fail(error);
   const StreamFormat format = source->Format();
   if (format.sampleRate < kLowestSampleRate || format.sampleRate > kHighestSampleRate) {
-    return Fail(options.inputPath + ": sample rate " + std::to_string(format.sampleRate) +
-                " Hz is outside 8000 to 384000 Hz");
+    char rate[32];
+    std::snprintf(rate, sizeof rate, "%g", format.sampleRate);
+    return Fail(options.inputPath + ": sample rate " + rate + " Hz is outside 8000 to 384000 Hz");
   }
   if (!options.listOnly) {
     error = CheckDestinations(options);
@@ -242,7 +301,7 @@ int Render(const RenderOptions& options) {
   const int inputs = std::max(0, host.InputCount());
   const int outputs = std::max(0, host.OutputCount());
   if (outputs == 0) return Fail("the plug-in has no outputs: nothing to write");
-  if (format.channels > inputs && !options.quiet) {
+  if (format.channels > inputs) {
     std::fprintf(stderr,
                  "corvalent-render: warning: the input has %d channels and the plug-in %d "
                  "inputs; channels %d and up are not heard\n",
@@ -258,19 +317,7 @@ int Render(const RenderOptions& options) {
   const int block = options.blockSize;
   const int callFrames = automation.CallFrames(block);
   const long long tailFrames = std::llround(options.tailSeconds * format.sampleRate);
-  Buffers buffers(inputs, outputs, format.channels, block);
-  std::vector<float*> inPtr(static_cast<size_t>(inputs) + 1),
-      outPtr(static_cast<size_t>(outputs) + 1);
-  std::vector<double*> inPtrD(inPtr.size()), outPtrD(outPtr.size());
-  for (size_t c = 0; c < buffers.in.size(); ++c) {
-    inPtr[c] = buffers.in[c].data();
-    inPtrD[c] = buffers.inDouble[c].data();
-  }
-  for (size_t c = 0; c < buffers.out.size(); ++c) {
-    outPtr[c] = buffers.out[c].data();
-    outPtrD[c] = buffers.outDouble[c].data();
-  }
-  const bool doublePrecision = options.processKind == ProcessKind::Double;
+  BlockBuffers buffers(inputs, outputs, format.channels, block);
   SignalStats stats;
   ProgressBar progress(!options.quiet && StderrIsTerminal());
   const long long expected = format.frames + tailFrames;
@@ -295,33 +342,7 @@ int Render(const RenderOptions& options) {
     n += silent;
     if (n == 0) break;
 
-    for (long long first = 0; first < n; first += callFrames) {
-      const int count = static_cast<int>(std::min<long long>(callFrames, n - first));
-      const float* fileIn = buffers.fileIn.data() + first * format.channels;
-      float* fileOut = buffers.fileOut.data() + first * outputs;
-      for (int c = 0; c < inputs; ++c) {
-        if (doublePrecision) {
-          TakeChannel(fileIn, format.channels, c, count, inPtrD[static_cast<size_t>(c)]);
-        } else {
-          TakeChannel(fileIn, format.channels, c, count, inPtr[static_cast<size_t>(c)]);
-        }
-      }
-      // Accumulating plug-ins add to what the buffers hold.
-      for (int c = 0; c < outputs; ++c) {
-        std::fill_n(outPtr[static_cast<size_t>(c)], count, 0.0f);
-      }
-      automation.ApplyBlock(host, frame + first, count);
-      host.SetSamplePosition(static_cast<double>(frame + first));
-      host.Process(options.processKind, inPtr.data(), outPtr.data(), inPtrD.data(), outPtrD.data(),
-                   count);
-      for (int c = 0; c < outputs; ++c) {
-        if (doublePrecision) {
-          PutChannel(outPtrD[static_cast<size_t>(c)], count, outputs, c, fileOut);
-        } else {
-          PutChannel(outPtr[static_cast<size_t>(c)], count, outputs, c, fileOut);
-        }
-      }
-    }
+    buffers.Play(host, automation, options.processKind, frame, n, callFrames);
     stats.Add(buffers.fileOut.data(), n * outputs);
     if (!writer->Write(buffers.fileOut.data(), n, error)) return Fail(error);
     frame += n;
@@ -336,12 +357,17 @@ int Render(const RenderOptions& options) {
     return Fail(std::to_string(stats.NonFinite()) +
                 " output samples are not finite (NaN or infinity); nothing written");
   }
-  if (!writer->Finish(error) || !output.Commit(error)) return Fail(error);
+  // Both outputs complete under temporary names before either is moved into
+  // place.
+  if (!writer->Finish(error)) return Fail(error);
+  std::unique_ptr<OutputFile> chunkOutput;
   if (!options.saveChunkPath.empty()) {
     const std::vector<char> chunk = host.GetChunk(options.bankChunk);
     if (chunk.empty()) return Fail("the plug-in gave no state to save");
-    if (!WriteChunkFile(options.saveChunkPath, chunk, error)) return Fail(error);
+    chunkOutput = std::make_unique<OutputFile>(options.saveChunkPath);
+    if (!WriteChunkFile(*chunkOutput, chunk, error)) return Fail(error);
   }
+  if (!output.Commit(error) || (chunkOutput && !chunkOutput->Commit(error))) return Fail(error);
   if (!options.quiet) PrintSummary(frame, format.sampleRate, stats, elapsed, host.Activity());
   return 0;
 }

@@ -183,8 +183,7 @@ TEST_F(RenderHost, OutputFormatFollowsTheExtensionAndTheInput) {
 TEST_F(RenderHost, WarnsWhenInputChannelsAreNotHeard) {
   WriteInput("quad.wav", 4, SF_FORMAT_FLOAT);
   WriteInput("stereo.wav", 2, SF_FORMAT_FLOAT);
-  // --quiet silences the summary, not the warning: run without it here.
-  const std::string render = std::string("'") + CORVALENT_RENDER_PATH + "'";
+  const std::string render = std::string("'") + CORVALENT_RENDER_PATH + "' --quiet";
   const auto warned = [&](const char* in) {
     const std::string command = "cd '" + dir_.string() + "' && " + render + " --in " + in +
                                 " --out o.wav 2>&1 | grep -c 'channels 3 and up'";
