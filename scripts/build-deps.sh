@@ -54,7 +54,7 @@ common=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$toolchain"
         -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR="$prefix/lib"
         -DCMAKE_POSITION_INDEPENDENT_CODE=ON)
 
-echo "build-deps: building libpng, libjpeg${sndfile_src:+ and libsndfile} for $target"
+echo "build-deps: building libpng${sndfile_src:+, libsndfile} and libjpeg for $target"
 log=$deps/work/$target.log
 mkdir -p "$deps/work" && : >"$log"
 quiet() { "$@" >>"$log" 2>&1 || { echo "build-deps: failed: $* (see $log)" >&2; exit 1; }; }
