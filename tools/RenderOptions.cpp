@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <iterator>
 #include <sstream>
 
 namespace render {
@@ -141,6 +140,22 @@ bool ParseProcessKind(RenderOptions& o, const std::string& value) {
   return true;
 }
 
+template <std::string RenderOptions::*Member>
+bool StoreText(RenderOptions& o, const std::string& value) {
+  o.*Member = value;
+  return !value.empty();
+}
+
+template <bool RenderOptions::*Member>
+bool SetFlag(RenderOptions& o, const std::string&) {
+  o.*Member = true;
+  return true;
+}
+
+bool Accept(RenderOptions&, const std::string&) {
+  return true;
+}
+
 // One row per option. A row without a value name is a flag. `outcome` ends
 // the parse at once (help, version).
 struct OptionRow {
@@ -149,27 +164,28 @@ struct OptionRow {
   const char* help;
   bool (*apply)(RenderOptions&, const std::string&);
   ParseOutcome outcome = ParseOutcome::Render;
+  const char* shortName = nullptr;
 };
 
 const OptionRow kOptions[] = {
     {"--plugin", "MODULE",
      "VST 2.4 module to load (default: the Corvalent module beside this program)",
-     [](RenderOptions& o, const std::string& v) { return o.pluginPath = v, !v.empty(); }},
+     StoreText<&RenderOptions::pluginPath>},
     {"--in", "FILE", "input audio (default: the built-in guitar riff)",
-     [](RenderOptions& o, const std::string& v) { return o.inputPath = v, !v.empty(); }},
+     StoreText<&RenderOptions::inputPath>},
     {"--out", "FILE",
      "output audio; the extension picks the format: .wav, .flac, .ogg, .aiff, or .raw/.f32 "
      "for headerless float32. Written beside it under a temporary name and renamed into place "
      "only when the render succeeded",
-     [](RenderOptions& o, const std::string& v) { return o.outputPath = v, !v.empty(); }},
+     StoreText<&RenderOptions::outputPath>},
     {"--bits", "16|24|32f",
      "output sample format (default: the input's; float for the demo riff and raw input). "
      "Headerless files are always float32, FLAC at most 24 bits",
      ParseBits},
     {"--pcm16", nullptr, "the same as --bits 16",
-     [](RenderOptions& o, const std::string&) { return o.bits = SampleBits::Pcm16, true; }},
+     [](RenderOptions& o, const std::string&) { return ParseBits(o, "16"); }},
     {"--list", nullptr, "list parameters (kind, value, display), programs and channels, then stop",
-     [](RenderOptions& o, const std::string&) { return o.listOnly = true; }},
+     SetFlag<&RenderOptions::listOnly>},
     {"--set", "NAME=VALUE",
      "set a parameter (name or index) to a normalised value before the render", ParseSet},
     {"--program", "N", "select program N before rendering",
@@ -187,11 +203,11 @@ const OptionRow kOptions[] = {
      "least",
      ParseControllerRamp},
     {"--load-chunk", "FILE", "restore the plug-in state from a chunk file",
-     [](RenderOptions& o, const std::string& v) { return o.loadChunkPath = v, !v.empty(); }},
+     StoreText<&RenderOptions::loadChunkPath>},
     {"--save-chunk", "FILE", "save the plug-in state after the render",
-     [](RenderOptions& o, const std::string& v) { return o.saveChunkPath = v, !v.empty(); }},
+     StoreText<&RenderOptions::saveChunkPath>},
     {"--bank", nullptr, "exchange whole-bank chunks instead of program chunks",
-     [](RenderOptions& o, const std::string&) { return o.bankChunk = true; }},
+     SetFlag<&RenderOptions::bankChunk>},
     {"--rate", "HZ", "sample rate of the demo riff and of raw input, 8000 to 384000 (48000)",
      ParseRate},
     {"--channels", "N", "channel count of raw input files, 1 to 64 (2)",
@@ -208,20 +224,20 @@ const OptionRow kOptions[] = {
      }},
     {"--process", "KIND", "replacing (default), accumulate or double", ParseProcessKind},
     {"--host-product", "TEXT", "product string this host reports to the plug-in",
-     [](RenderOptions& o, const std::string& v) { return o.productString = v, true; }},
-    {"--quiet", nullptr, "no progress bar and no summary",
-     [](RenderOptions& o, const std::string&) { return o.quiet = true; }},
-    {"--version", nullptr, "print the version and stop",
-     [](RenderOptions&, const std::string&) { return true; }, ParseOutcome::ShowVersion},
-    {"--help", nullptr, "this text", [](RenderOptions&, const std::string&) { return true; },
-     ParseOutcome::ShowHelp},
+     [](RenderOptions& o, const std::string& v) {
+       o.productString = v;
+       return true;
+     }},
+    {"--quiet", nullptr, "no progress bar and no summary", SetFlag<&RenderOptions::quiet>},
+    {"--version", nullptr, "print the version and stop", Accept, ParseOutcome::ShowVersion},
+    {"--help", nullptr, "this text", Accept, ParseOutcome::ShowHelp, "-h"},
 };
 
 const OptionRow* FindOption(const std::string& name) {
   for (const OptionRow& row : kOptions) {
-    if (name == row.name) return &row;
+    if (name == row.name || (row.shortName != nullptr && name == row.shortName)) return &row;
   }
-  return name == "-h" ? &kOptions[std::size(kOptions) - 1] : nullptr;
+  return nullptr;
 }
 
 // Wraps help text into the column after the option names.
@@ -254,7 +270,9 @@ std::string UsageText() {
   constexpr size_t kWidth = 92;
   std::string text = "usage: corvalent-render [--in IN.wav] --out OUT.wav [options]\n";
   for (const OptionRow& row : kOptions) {
-    std::string head = std::string("  ") + row.name;
+    std::string head = "  ";
+    if (row.shortName != nullptr) head.append(row.shortName).append(", ");
+    head += row.name;
     if (row.valueName != nullptr) head += std::string(" ") + row.valueName;
     text += head;
     if (head.size() + 1 > kHelpColumn) {
