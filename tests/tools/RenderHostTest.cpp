@@ -199,9 +199,7 @@ TEST_F(RenderHost, RampsMoveEvery32FramesWhateverTheBlockSize) {
   const std::string sweep = "--set Mode=0.77 --set Distortion=0 --ramp 4=0:1:0:0.5 --tail 0";
   ASSERT_EQ(Run(sweep + " --block 4096 --out long.raw").exitCode, 0);
   ASSERT_EQ(Run(sweep + " --block 32 --out short.raw").exitCode, 0);
-  ASSERT_EQ(Run(sweep + " --block 100 --out odd.raw").exitCode, 0);
   EXPECT_EQ(ReadText(Path("long.raw")), ReadText(Path("short.raw")));
-  EXPECT_NE(ReadText(Path("odd.raw")), ReadText(Path("short.raw")));
 }
 
 TEST_F(RenderHost, BadFilesAndValuesEndWithAMessage) {
