@@ -1,17 +1,22 @@
 #pragma once
 
 // The biquad series as a wavefront, for any lane width L (Lanes128.h and its
-// siblings): lane i of register k runs stage kLanes k + i of a group on
-// sample n - (kLanes k + i), so the lanes never wait on each other. Each lane
-// does exactly the scalar operations of BiquadBank::Run, in the same order,
-// so the results are the same to the bit whatever the width. Included only
-// by the kernel files; internal linkage keeps each width's copy apart.
+// siblings): at step n, lane i of register k runs stage j = kLanes k + i of a
+// group on sample n - kSkew j, so the lanes never wait on each other. With a
+// skew of 2 a stage takes what the stage before it passed on two steps
+// earlier: the hand-off from stage to stage (a whole biquad's latency) spans
+// two steps, and a step is bounded by one stage's own recursion and by the
+// processor's throughput instead. Each lane does exactly the scalar
+// operations of BiquadBank::Run, in the same order, so the results are the
+// same to the bit whatever the width and skew. Included only by the kernel
+// files; internal linkage keeps each width's copy apart.
 #include "effect/BiquadBank.h"
 
 namespace {
 
-template <class L>
+template <class L, int kSkew>
 struct SeriesKernel {
+  static_assert(kSkew == 1 || kSkew == 2);
   using V = typename L::V;
   using Mask = typename L::Mask;
   static constexpr int kLanes = L::kLanes;
@@ -20,6 +25,7 @@ struct SeriesKernel {
     V b0, b1, b2, a1, a2;
     V x1, x2, y1, y2;
     V passed;  // each lane's output plus the offset, from the last step
+    V handed;  // what the next stages take: passed, kSkew steps ago
   };
 
   // The values of `count` slots from `slot` on, lanes past them zero: a
@@ -44,8 +50,8 @@ struct SeriesKernel {
     const V offset = L::Set1(BiquadBank::kDenormalOffset);
     // Inputs first, from the previous step's outputs, before any pack moves on.
     V inputs[kPacks];
-    inputs[0] = L::ShiftIn(first, packs[0].passed);
-    for (int k = 1; k < kPacks; ++k) inputs[k] = L::ShiftIn(packs[k - 1].passed, packs[k].passed);
+    inputs[0] = L::ShiftIn(first, packs[0].handed);
+    for (int k = 1; k < kPacks; ++k) inputs[k] = L::ShiftIn(packs[k - 1].handed, packs[k].handed);
     for (int k = 0; k < kPacks; ++k) {
       StagePack& p = packs[k];
       const V x = inputs[k];
@@ -65,7 +71,13 @@ struct SeriesKernel {
         p.y2 = p.y1;
         p.y1 = y;
       }
-      p.passed = L::Add(y, offset);
+      if constexpr (kSkew == 2) {
+        p.handed = p.passed;
+        p.passed = L::Add(y, offset);
+      } else {
+        p.passed = L::Add(y, offset);
+        p.handed = p.passed;
+      }
     }
   }
 
@@ -87,28 +99,34 @@ struct SeriesKernel {
       p.y1 = LoadLanes(s.y1, slot, held);
       p.y2 = LoadLanes(s.y2, slot, held);
       p.passed = L::Set1(0.0);
-      double stage[kLanes];
-      for (int i = 0; i < kLanes; ++i) stage[i] = kLanes * k + i;
+      p.handed = p.passed;
+      double stage[kLanes];  // kSkew times the stage, to compare with the step
+      for (int i = 0; i < kLanes; ++i) stage[i] = kSkew * (kLanes * k + i);
       stageOfLane[k] = L::Load(stage);
     }
 
-    // Stage i works on sample t - i at step t; the steps where some stage has
-    // no sample (filling and draining the wavefront) keep those stages still.
-    const int steps = count + stages - 1;
+    // Stage i works on sample t - kSkew i at step t; the steps where some
+    // stage has no sample (filling and draining the wavefront) keep those
+    // stages still.
     const int last = stages - 1;
+    const int lag = kSkew * last;
+    const int steps = count + lag;
     for (int t = 0; t < steps; ++t) {
       const V input = L::Set1(t < count ? samples[t] : 0.0);
-      if (t >= last && t < count) {
+      if (t >= lag && t < count) {
         Step<kPacks, false>(packs, input, nullptr);
       } else {
-        // Stage i has a sample when t - count < i <= t, and exists when i <= last.
+        // Stage i has a sample when t - count < kSkew i <= t, and exists
+        // when i <= last.
         const V low = L::Set1(t - count);
-        const V high = L::Set1(t < last ? t : last);
+        const V high = L::Set1(t < lag ? t : lag);
         Mask active[kPacks];
         for (int k = 0; k < kPacks; ++k) active[k] = L::Between(stageOfLane[k], low, high);
         Step<kPacks, true>(packs, input, active);
       }
-      if (t >= last) samples[t - last] = L::Lane(packs[last / kLanes].passed, last % kLanes);
+      // The group fills its registers but the last (RunFitted), so the last
+      // stage is in the last one; a fixed index keeps the packs in registers.
+      if (t >= lag) samples[t - lag] = L::Lane(packs[kPacks - 1].passed, last % kLanes);
     }
 
     for (int k = 0; k < kPacks; ++k) {

@@ -6,6 +6,6 @@
 #include "effect/SimdKernels.h"
 
 const SimdKernels kAvx2Kernels = {
-    SeriesKernel<Lanes4>::Run<3>,
+    SeriesKernel<Lanes4, 2>::Run<2>,
     DriveStageKernel<Lanes4, Lanes4>::Run,
 };

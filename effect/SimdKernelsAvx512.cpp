@@ -9,6 +9,6 @@
 #include "effect/SimdKernels.h"
 
 const SimdKernels kAvx512Kernels = {
-    SeriesKernel<Lanes8>::Run<3>,
+    SeriesKernel<Lanes8, 2>::Run<3>,
     DriveStageKernel<Lanes4, Lanes8>::Run,
 };
