@@ -124,8 +124,9 @@ struct SeriesKernel {
         for (int k = 0; k < kPacks; ++k) active[k] = L::Between(stageOfLane[k], low, high);
         Step<kPacks, true>(packs, input, active);
       }
-      // The group fills its registers but the last (RunFitted), so the last
-      // stage is in the last one; a fixed index keeps the packs in registers.
+      // RunFitted gives a group no more registers than its stages need, so
+      // the last stage is in the last one; a fixed index keeps the packs in
+      // registers.
       if (t >= lag) samples[t - lag] = L::Lane(packs[kPacks - 1].passed, last % kLanes);
     }
 
