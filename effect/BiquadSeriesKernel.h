@@ -11,6 +11,7 @@
 // same to the bit whatever the width and skew. Included only by the kernel
 // files; internal linkage keeps each width's copy apart.
 #include "effect/BiquadBank.h"
+#include "effect/BiquadLanes.h"
 
 namespace {
 
@@ -55,10 +56,7 @@ struct SeriesKernel {
     for (int k = 0; k < kPacks; ++k) {
       StagePack& p = packs[k];
       const V x = inputs[k];
-      V y = L::Add(L::Mul(p.b0, x), L::Mul(p.b1, p.x1));
-      y = L::Add(y, L::Mul(p.b2, p.x2));
-      y = L::Sub(y, L::Mul(p.a1, p.y1));
-      y = L::Sub(y, L::Mul(p.a2, p.y2));
+      const V y = BiquadOutput<L>(p.b0, p.b1, p.b2, p.a1, p.a2, x, p.x1, p.x2, p.y1, p.y2);
       if constexpr (kMasked) {
         const Mask keep = active[k];
         p.x2 = L::Select(keep, p.x1, p.x2);
