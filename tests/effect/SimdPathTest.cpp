@@ -95,7 +95,7 @@ TEST(SimdPaths, SeriesMatchesSlotBySlotOnEveryPath) {
     int stages;
   };
   // Boundaries of the registers (2, 4 or 8 stages) and of the groups
-  // (6, 12 or 24 stages), and the tone and voicing series itself.
+  // (6, 8 or 24 stages), and the tone and voicing series itself.
   const Case cases[] = {{0, 1},  {3, 2},  {0, 3},  {5, 4},  {0, 5},  {1, 6},
                         {0, 7},  {0, 8},  {2, 9},  {0, 12}, {0, 13}, {0, 16},
                         {4, 17}, {9, 21}, {0, 24}, {7, 25}, {0, 32}};
