@@ -208,20 +208,20 @@ void CorvalentEffect::ProcessPitchOnly(double** inputs, double** outputs, int nF
 
 template <bool kWithPitch>
 void CorvalentEffect::ProcessDrive(double** inputs, double** outputs, int nFrames) {
+  // The second output is the working buffer. Every sample is read before its
+  // own index is written and chunks go in order, so outputs that share
+  // memory with inputs (or with each other) still see the right values.
   for (int at = 0; at < nFrames; at += kChunkFrames) {
     const int n = nFrames - at < kChunkFrames ? nFrames - at : kChunkFrames;
     const double* in0 = inputs[0] + at;
     const double* in1 = inputs[1] + at;
-    for (int i = 0; i < n; ++i) {
-      const double x = CleanInput(in1[i]) + CleanInput(in0[i]);
-      chunk_[i] = kWithPitch ? pitch_.StepNearest(x, x) : x;
-    }
-    drive_.ProcessBlock(chunk_, n);
-    double* out0 = outputs[0] + at;
     double* out1 = outputs[1] + at;
     for (int i = 0; i < n; ++i) {
-      out1[i] = chunk_[i];
-      out0[i] = chunk_[i];
+      const double x = CleanInput(in1[i]) + CleanInput(in0[i]);
+      out1[i] = kWithPitch ? pitch_.StepNearest(x, x) : x;
     }
+    drive_.ProcessBlock(out1, n);
+    double* out0 = outputs[0] + at;
+    for (int i = 0; i < n; ++i) out0[i] = out1[i];
   }
 }

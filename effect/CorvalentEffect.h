@@ -63,8 +63,10 @@ class CorvalentEffect : public CorvalentEffectBase {
   const PitchEngine& Pitch() const { return pitch_; }
 
  private:
-  // Frames the drive path works on at a time.
-  static constexpr int kChunkFrames = 256;
+  // Frames the drive path works on at a time: long, so the series wavefront
+  // fills and drains rarely, yet short enough that a decaying filter state
+  // is cleared (DrivePath::ProcessBlock) before it can turn subnormal.
+  static constexpr int kChunkFrames = 2048;
 
   // The working-state reaction to a parameter's plain value, shared by
   // parameter changes and control changes.
@@ -86,5 +88,4 @@ class CorvalentEffect : public CorvalentEffectBase {
   bool driveOn_ = false;
   bool pitchOn_ = false;
   EffectLights lights_;
-  double chunk_[kChunkFrames] = {};
 };

@@ -349,6 +349,36 @@ TEST(CorvalentEffect, BlockSplitsDoNotChangeTheOutput) {
   }
 }
 
+TEST(CorvalentEffect, OutputsSharingInputBuffersGiveTheSameOutput) {
+  // Longer than the drive path's working chunk, so later chunks read inputs
+  // after earlier ones have written the outputs.
+  const Signal in0 = Noise(5000, 10), in1 = Noise(5000, 11);
+  // Which buffer each output uses: 0 and 1 the inputs, 2 and 3 their own.
+  constexpr int kSharings[][2] = {{0, 1}, {1, 0}, {0, 0}, {1, 1}, {2, 0}, {1, 3}};
+  for (const Routing r : kRoutings) {
+    Signal expected;
+    {
+      TestEffect fx;
+      fx.Open(44100.0);
+      fx.SetParam(CorvalentEffect::kParamPedal, 0.7);
+      SetRouting(fx, r);
+      expected = fx.Run(in0, in1);
+    }
+    for (const auto& sharing : kSharings) {
+      TestEffect fx;
+      fx.Open(44100.0);
+      fx.SetParam(CorvalentEffect::kParamPedal, 0.7);
+      SetRouting(fx, r);
+      Signal buffers[4] = {in0, in1, Signal(in0.size()), Signal(in0.size())};
+      double* ins[2] = {buffers[0].data(), buffers[1].data()};
+      double* outs[2] = {buffers[sharing[0]].data(), buffers[sharing[1]].data()};
+      fx.ProcessAudio(ins, outs, static_cast<int>(in0.size()));
+      ASSERT_TRUE(buffers[sharing[0]] == expected && buffers[sharing[1]] == expected)
+          << r.drive << r.pitch << " outputs in buffers " << sharing[0] << sharing[1];
+    }
+  }
+}
+
 TEST(CorvalentEffect, BothSectionsOffPassTheSum) {
   TestEffect fx;
   fx.Open(44100.0);
