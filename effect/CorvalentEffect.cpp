@@ -198,12 +198,18 @@ void CorvalentEffect::ProcessPassThrough(double** inputs, double** outputs, int 
 void CorvalentEffect::ProcessPitchOnly(double** inputs, double** outputs, int nFrames) {
   const double* in0 = inputs[0];
   const double* in1 = inputs[1];
-  for (int i = 0; i < nFrames; ++i) {
-    const double dry = CleanInput(in0[i]);
-    const double y = pitch_.StepInterpolating(CleanInput(in1[i]) + dry, dry);
-    outputs[1][i] = y;
-    outputs[0][i] = y;
-  }
+  double* out0 = outputs[0];
+  double* out1 = outputs[1];
+  pitch_.Process<true>(
+      nFrames,
+      [in0, in1](int i) {
+        const double dry = CleanInput(in0[i]);
+        return PitchFrame{CleanInput(in1[i]) + dry, dry};
+      },
+      [out0, out1](int i, double y) {
+        out1[i] = y;
+        out0[i] = y;
+      });
 }
 
 template <bool kWithPitch>
@@ -216,9 +222,17 @@ void CorvalentEffect::ProcessDrive(double** inputs, double** outputs, int nFrame
     const double* in0 = inputs[0] + at;
     const double* in1 = inputs[1] + at;
     double* out1 = outputs[1] + at;
-    for (int i = 0; i < n; ++i) {
-      const double x = CleanInput(in1[i]) + CleanInput(in0[i]);
-      out1[i] = kWithPitch ? pitch_.StepNearest(x, x) : x;
+    const auto mono = [in0, in1](int i) { return CleanInput(in1[i]) + CleanInput(in0[i]); };
+    if constexpr (kWithPitch) {
+      pitch_.Process<false>(
+          n,
+          [&mono](int i) {
+            const double x = mono(i);
+            return PitchFrame{x, x};
+          },
+          [out1](int i, double y) { out1[i] = y; });
+    } else {
+      for (int i = 0; i < n; ++i) out1[i] = mono(i);
     }
     drive_.ProcessBlock(out1, n);
     double* out0 = outputs[0] + at;

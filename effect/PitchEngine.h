@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 
 #include "effect/PitchMapping.h"
@@ -11,6 +12,14 @@
 // target over the next block.
 //
 // Both taps read the same history, so one delay line serves them both.
+
+// One sample's input: what feeds the line, and the dry signal added to the
+// result in modes 0 to 8.
+struct PitchFrame {
+  double x;
+  double dry;
+};
+
 class PitchEngine {
  public:
   // Lowest rate with a control block of at least one sample.
@@ -37,6 +46,11 @@ class PitchEngine {
   // interpolating variant reads between samples, the other rounds down.
   double StepInterpolating(double x, double dry) { return Step<true>(x, dry); }
   double StepNearest(double x, double dry) { return Step<false>(x, dry); }
+  // The steps of `count` samples in turn, with the same results: source(i)
+  // gives sample i's PitchFrame, sink(i, y) takes its result, each sample's
+  // source before its sink.
+  template <bool kInterpolate, class Source, class Sink>
+  void Process(int count, Source source, Sink sink);
 
   int Mode() const { return mode_; }
   double Pedal() const { return pedal_; }
@@ -84,53 +98,92 @@ inline void PitchEngine::CheckPedal() {
 
 template <bool kInterpolate>
 double PitchEngine::Step(double x, double dry) {
-  if (sampleCount_ >= blockLength_) CheckPedal();
-  depth_ = depth_ + depthStep_;
-  ++sampleCount_;
-
-  phase2_ = phase2_ + mapping_.phaseIncrement;
-  phase1_ = phase1_ + mapping_.phaseIncrement;
-  if (phase1_ > 1.0) {
-    phase1_ = 0.0;
-    phase2_ = 0.5;
-    triangle_ = 0.0 + mapping_.doubleIncrement;
-  } else {
-    if (phase2_ > 1.0) phase2_ = 0.0;
-    if (phase1_ > 0.5) {
-      triangle_ = triangle_ - mapping_.doubleIncrement;
-    } else {
-      triangle_ = triangle_ + mapping_.doubleIncrement;
-    }
-  }
-
-  const double e1 = (phase1_ - 0.5) * mapping_.direction + 0.5;
-  const double e2 = (phase2_ - 0.5) * mapping_.direction + 0.5;
-  const double position1 = (1.0 - e1 * depth_) * length_;
-  const double position2 = (1.0 - e2 * depth_) * length_;
-
-  line_[writeIndex_] = x;
-
-  // Positions lie within 0.75 L .. L and the write index below L, so one
-  // subtraction does what a remainder would.
-  const auto wrap = [this](int i) { return i >= length_ ? i - length_ : i; };
-  const auto read = [&](double position) {
-    const int offset = static_cast<int>(position);
-    const int i = wrap(writeIndex_ + offset);
-    if constexpr (kInterpolate) {
-      // position is positive, so truncation is the floor.
-      const double f = position - offset;
-      return (1.0 - f) * line_[i] + f * line_[wrap(i + 1)];
-    } else {
-      return line_[i];
-    }
-  };
-  const double tap1 = read(position1);
-  const double tap2 = read(position2);
-
-  writeIndex_ = wrap(writeIndex_ + 1);
-
-  const double weight = triangle_ > 1.0 ? 1.0 : (triangle_ < 0.0 ? 0.0 : triangle_);
-  double y = (1.0 - weight) * tap2 + weight * tap1;
-  if (mode_ < kFirstShiftOnlyMode) y = y + dry;
+  double y = 0.0;
+  Process<kInterpolate>(
+      1,
+      [x, dry](int) {
+        return PitchFrame{x, dry};
+      },
+      [&y](int, double v) { y = v; });
   return y;
+}
+
+template <bool kInterpolate, class Source, class Sink>
+void PitchEngine::Process(int count, Source source, Sink sink) {
+  for (int at = 0; at < count;) {
+    if (sampleCount_ >= blockLength_) CheckPedal();
+    // Up to the next pedal check the mapping and the depth step stay fixed,
+    // and the sweep lives in locals that the stores into the line (or the
+    // sink) cannot alias, so it stays in registers.
+    const int end = at + std::min(count - at, blockLength_ - sampleCount_);
+    sampleCount_ += end - at;
+    const double depthStep = depthStep_;
+    const double increment = mapping_.phaseIncrement;
+    const double doubleIncrement = mapping_.doubleIncrement;
+    const double direction = mapping_.direction;
+    const int length = length_;
+    const bool addDry = mode_ < kFirstShiftOnlyMode;
+    double* const line = line_.get();
+    double depth = depth_;
+    double phase1 = phase1_;
+    double phase2 = phase2_;
+    double triangle = triangle_;
+    int writeIndex = writeIndex_;
+
+    // Positions lie within 0.75 L .. L and the write index below L, so one
+    // subtraction does what a remainder would.
+    const auto wrap = [length](int i) { return i >= length ? i - length : i; };
+    const auto read = [&](double position) {
+      const int offset = static_cast<int>(position);
+      const int i = wrap(writeIndex + offset);
+      if constexpr (kInterpolate) {
+        // position is positive, so truncation is the floor.
+        const double f = position - offset;
+        return (1.0 - f) * line[i] + f * line[wrap(i + 1)];
+      } else {
+        return line[i];
+      }
+    };
+
+    for (; at < end; ++at) {
+      const PitchFrame frame = source(at);
+      depth = depth + depthStep;
+
+      phase2 = phase2 + increment;
+      phase1 = phase1 + increment;
+      if (phase1 > 1.0) {
+        phase1 = 0.0;
+        phase2 = 0.5;
+        triangle = 0.0 + doubleIncrement;
+      } else {
+        if (phase2 > 1.0) phase2 = 0.0;
+        if (phase1 > 0.5) {
+          triangle = triangle - doubleIncrement;
+        } else {
+          triangle = triangle + doubleIncrement;
+        }
+      }
+
+      const double e1 = (phase1 - 0.5) * direction + 0.5;
+      const double e2 = (phase2 - 0.5) * direction + 0.5;
+      const double position1 = (1.0 - e1 * depth) * length;
+      const double position2 = (1.0 - e2 * depth) * length;
+
+      line[writeIndex] = frame.x;
+      const double tap1 = read(position1);
+      const double tap2 = read(position2);
+      writeIndex = wrap(writeIndex + 1);
+
+      const double weight = triangle > 1.0 ? 1.0 : (triangle < 0.0 ? 0.0 : triangle);
+      double y = (1.0 - weight) * tap2 + weight * tap1;
+      if (addDry) y = y + frame.dry;
+      sink(at, y);
+    }
+
+    depth_ = depth;
+    phase1_ = phase1;
+    phase2_ = phase2;
+    triangle_ = triangle;
+    writeIndex_ = writeIndex;
+  }
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <vector>
 
 #include "effect/PitchEngine.h"
 #include "effect/PitchMapping.h"
@@ -79,6 +81,44 @@ TEST(PitchEngine, DepthRampsOverOneControlBlock) {
   EXPECT_NEAR(engine.Depth(), 0.2500000000768404, 1e-14);
   for (int i = 0; i < 3000; ++i) engine.StepNearest(0.0, 0.0);
   EXPECT_NEAR(engine.Depth(), 0.2500000000768404, 1e-14);
+}
+
+// Blocks of every length from 1 to 300 split the control blocks anywhere;
+// the pedal moves between blocks and the rate changes halfway.
+template <bool kInterpolate>
+void ExpectBlocksMatchSingleSteps(int mode) {
+  PitchEngine single, blocks;
+  std::mt19937 random(static_cast<unsigned>(mode));
+  std::uniform_real_distribution<double> sample(-0.5, 0.5);
+  for (double rate : {44100.0, 8000.0}) {
+    for (PitchEngine* e : {&single, &blocks}) {
+      ASSERT_TRUE(e->Reset(static_cast<int>(rate)));
+      e->SetSampleRate(rate);
+      e->SelectMode(mode);
+    }
+    for (int length = 1; length <= 300; ++length) {
+      const double pedal = (length % 7) / 6.0;
+      single.SetPedal(pedal);
+      blocks.SetPedal(pedal);
+      std::vector<PitchFrame> in(length);
+      for (PitchFrame& f : in) f = {sample(random), sample(random)};
+      std::vector<double> expected(length), out(length);
+      for (int i = 0; i < length; ++i) {
+        expected[i] = kInterpolate ? single.StepInterpolating(in[i].x, in[i].dry)
+                                   : single.StepNearest(in[i].x, in[i].dry);
+      }
+      blocks.Process<kInterpolate>(
+          length, [&in](int i) { return in[i]; }, [&out](int i, double y) { out[i] = y; });
+      ASSERT_TRUE(out == expected) << "mode " << mode << " rate " << rate << " block " << length;
+    }
+  }
+}
+
+TEST(PitchEngine, BlocksGiveTheBitsOfSingleSteps) {
+  for (int mode : {0, 4, 9, 11, 13}) {
+    ExpectBlocksMatchSingleSteps<true>(mode);
+    ExpectBlocksMatchSingleSteps<false>(mode);
+  }
 }
 
 TEST(PitchEngine, PedalIsClampedAndNaNCountsAsZero) {
