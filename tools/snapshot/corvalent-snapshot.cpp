@@ -24,6 +24,8 @@ constexpr const char* kUsage =
     "FILE-02.png, ... after every step instead. Script steps, one a line\n"
     "('#' starts a comment; positions are editor pixels):\n"
     "  set <parameter> <value>            host automation, normalised; name or index\n"
+    "                                     (the first of a name: \"Pitch\" is the pedal, 6 the "
+    "switch)\n"
     "  press <x> <y> [right] [shift] [ctrl] [alt]\n"
     "  drag <x> <y> [modifiers]           move with the button held\n"
     "  release <x> <y> [modifiers]\n"
@@ -87,6 +89,10 @@ bool Write(EditorSession& session, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::cout << kUsage;
+    return 0;
+  }
   Options options;
   if (!ParseArguments(argc, argv, &options)) {
     std::cerr << kUsage;
