@@ -39,7 +39,7 @@ const DrawnState kStates[] = {
      "set Level 0\nset Drive 1\nset Tone 0.25\nset Mode 1\nset 4 0.6\n"
      "press 300 255\ntick\npress 40 170\nrelease 40 170\ntick 2",
      {2, 1, 1, 65, 17, 65, 5, false, true, 13, true},
-     0xa828371a30def617},
+     0x378b7c25d4911850},
     {"toe down in the middle mode",
      "set 4 1\nset Mode 0.5\nset 6 0\ntick 2",
      {1, 1, 33, 33, 33, 33, 8, true, false, 6, false},

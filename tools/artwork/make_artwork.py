@@ -520,19 +520,25 @@ def treadle(ctx, tilt):
     badge(ctx)
 
 
-def pedal_strip():
-    w, h, frames = STRIPS["corv_pedal.png"]
+def strip(name, draw_frame):
+    """A vertical strip of the image's frames, each drawn clipped to its own
+    place by draw_frame(ctx, index, count)."""
+    w, h, frames = STRIPS[name]
     s = cairo.ImageSurface(cairo.FORMAT_ARGB32, w, h * frames)
     ctx = cairo.Context(s)
     for k in range(frames):
-        tilt = math.radians(PEDAL_TILT_DEG * (1 - 2 * k / (frames - 1)))
         ctx.save()
         ctx.translate(0, h * k)
         ctx.rectangle(0, 0, w, h)
         ctx.clip()
-        treadle(ctx, tilt)
+        draw_frame(ctx, k, frames)
         ctx.restore()
     return s
+
+
+def pedal_strip():
+    return strip("corv_pedal.png", lambda ctx, k, n: treadle(
+        ctx, math.radians(PEDAL_TILT_DEG * (1 - 2 * k / (n - 1)))))
 
 
 # --- knobs, switch, light, credits -----------------------------------------
@@ -610,18 +616,8 @@ def knob(ctx, angle, metal):
 
 
 def knob_strip(name, metal):
-    w, h, frames = STRIPS[name]
-    s = cairo.ImageSurface(cairo.FORMAT_ARGB32, w, h * frames)
-    ctx = cairo.Context(s)
-    for k in range(frames):
-        angle = math.radians(-KNOB_SWEEP_DEG / 2 + KNOB_SWEEP_DEG * k / (frames - 1))
-        ctx.save()
-        ctx.translate(0, h * k)
-        ctx.rectangle(0, 0, w, h)
-        ctx.clip()
-        knob(ctx, angle, metal)
-        ctx.restore()
-    return s
+    return strip(name, lambda ctx, k, n: knob(
+        ctx, math.radians(-KNOB_SWEEP_DEG / 2 + KNOB_SWEEP_DEG * k / (n - 1)), metal))
 
 
 def foot_switch(ctx, pressed):
@@ -665,15 +661,7 @@ def foot_switch(ctx, pressed):
 
 
 def button_strip():
-    w, h, frames = STRIPS["corvalent_button_01.png"]
-    s = cairo.ImageSurface(cairo.FORMAT_ARGB32, w, h * frames)
-    ctx = cairo.Context(s)
-    for k in range(frames):
-        ctx.save()
-        ctx.translate(0, h * k)
-        foot_switch(ctx, pressed=k == 1)
-        ctx.restore()
-    return s
+    return strip("corvalent_button_01.png", lambda ctx, k, n: foot_switch(ctx, pressed=k == 1))
 
 
 def led(ctx, lit):
@@ -697,15 +685,7 @@ def led(ctx, lit):
 
 
 def led_strip():
-    w, h, frames = STRIPS["corvalent_led_01.png"]
-    s = cairo.ImageSurface(cairo.FORMAT_ARGB32, w, h * frames)
-    ctx = cairo.Context(s)
-    for k in range(frames):
-        ctx.save()
-        ctx.translate(0, h * k)
-        led(ctx, lit=k == 1)
-        ctx.restore()
-    return s
+    return strip("corvalent_led_01.png", lambda ctx, k, n: led(ctx, lit=k == 1))
 
 
 def about_panel():
