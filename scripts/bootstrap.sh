@@ -12,6 +12,7 @@ packages=(
   libpixman-1-dev libspng-dev
   libx11-dev xvfb x11-apps sox
   python3-cairo fonts-dejavu-core fonts-dejavu-extra
+  lv2-dev lilv-utils serdi sordi
 )
 
 missing=()
