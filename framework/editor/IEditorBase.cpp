@@ -27,7 +27,8 @@ void IEditorBase::ReleaseCapture() {
 }
 
 void IEditorBase::ResizeEditor(int width, int height) {
-  SetSize(width, height);
+  width_ = width;
+  height_ = height;
   DeleteControls();
   if (plug_) plug_->EditorResized(width, height);
 }
