@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <thread>
 
 #include "framework/editor/BitmapCache.h"
 #include "raster/PXBlit.h"
@@ -51,6 +53,19 @@ TEST(RasterBackEnd, NothingIsDrawnOutsideARedraw) {
   const std::vector<uint32_t> before = SurfacePixels(canvas.editor);
   canvas.editor.BlitBitmap({strip.get(), 96, 80, 1}, {0, 0, 96, 80}, 0, 0, nullptr);
   EXPECT_EQ(FirstDifference(SurfacePixels(canvas.editor), before, 400), "same");
+}
+
+TEST(RasterBackEnd, FramesPastTheStripDrawNothing) {
+  Canvas canvas;
+  canvas.SetDrawRect({0, 0, 400, 400});
+  std::unique_ptr<PXMemBitmap> strip(MakeTestImage(kImageSwitch));  // 3 frames
+  const IBitmapRef ref{strip.get(), 10, 30, 3};
+  const IBlendSpec replace{kBlendReplace, 1.0f};
+  const std::vector<uint32_t> before = SurfacePixels(canvas.editor);
+  for (int frame : {4, INT_MAX}) canvas.editor.DrawBitmapFrame(ref, {0, 0, 10, 10}, frame, replace);
+  EXPECT_EQ(FirstDifference(SurfacePixels(canvas.editor), before, 400), "same");
+  canvas.editor.DrawBitmapFrame(ref, {0, 0, 10, 10}, 3, replace);
+  EXPECT_EQ(canvas.editor.ReadPixel(0, 0).Word(), TestImagePixel(kImageSwitch, 3, 0, 0));
 }
 
 TEST(RasterBackEnd, BlendKindsMapToRasterModes) {
@@ -196,6 +211,30 @@ TEST(RasterBackEnd, ImagesAreDecodedOncePerProcess) {
   EXPECT_EQ(a.frames, 2);
   EXPECT_EQ(c.frames, 1);
   EXPECT_EQ(a.FrameAt(3, 5), (IRectangle{3, 5, 7, 9}));
+}
+
+TEST(RasterBackEnd, EditorsLoadingTogetherShareOneCache) {
+  // Instances are created on different host threads; each may decode, all
+  // get a usable image, and the cache stays whole.
+  constexpr int kThreads = 8;
+  std::vector<IBitmapRef> loaded(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&loaded, t] {
+      TestEditor editor(nullptr);
+      loaded[t] = editor.LoadBitmapResource(kImageRace, "race.png", 1);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  PXBitmap* found = BitmapCache::Instance().Find(kImageRace);
+  ASSERT_NE(found, nullptr);
+  for (const IBitmapRef& ref : loaded) {
+    ASSERT_NE(ref.data, nullptr);
+    EXPECT_EQ(PXGetPixel(ref.data, 5, 5), TestImagePixel(kImageRace, 1, 5, 5));
+  }
+  TestEditor later(nullptr);
+  EXPECT_EQ(later.LoadBitmapResource(kImageRace, "race.png", 1).data, found);
+  EXPECT_EQ(later.decodes, 0);
 }
 
 TEST(RasterBackEnd, DecoderIsChosenByTheNameExtension) {
