@@ -22,7 +22,7 @@ test_packages=(
   wine64 qemu-user g++-multilib lib32z1-dev
   libpixman-1-dev libspng-dev
   libx11-dev xvfb x11-apps
-  sox time
+  sox soundstretch time
   python3-cairo fonts-dejavu-core fonts-dejavu-extra
   lv2-dev lilv-utils serdi sordi
 )
