@@ -19,6 +19,8 @@ namespace {
 constexpr int kProgressWidth = 40;
 // State chunks of any plug-in we know are a few kilobytes.
 constexpr long kLargestChunkBytes = 64L << 20;
+// Frames read from and written to the files at a time (at least one block).
+constexpr int kFileFrames = 8192;
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "corvalent-render: %s\n", message.c_str());
@@ -145,13 +147,13 @@ void PutChannel(const Sample* in, int count, int channels, int c, float* frames)
   for (int i = 0; i < count; ++i, to += channels) *to = static_cast<float>(in[i]);
 }
 
-// The host's block buffers: interleaved file frames on one side, planar
-// plug-in channels on the other.
+// The host's buffers: interleaved file frames on one side, planar plug-in
+// channels of one block on the other.
 class BlockBuffers {
  public:
-  BlockBuffers(int inputs, int outputs, int fileChannels, int frames)
-      : fileIn(Size(fileChannels, frames)),
-        fileOut(Size(outputs, frames)),
+  BlockBuffers(int inputs, int outputs, int fileChannels, int fileFrames, int frames)
+      : fileIn(Size(fileChannels, fileFrames)),
+        fileOut(Size(outputs, fileFrames)),
         fileChannels_(fileChannels),
         in_(Size(inputs, frames)),
         out_(Size(outputs, frames)),
@@ -172,15 +174,33 @@ class BlockBuffers {
     }
   }
 
-  // Plays frames [0, n) of fileIn into fileOut, in process calls of at most
-  // callFrames, with the automation moved before each call.
+  // Plays frames [0, n) of fileIn into fileOut block by block, each block in
+  // process calls of at most callFrames, with the automation moved before
+  // each call: the calls the plug-in would see if the file came a block at a
+  // time.
   void Play(PluginHost& host, Automation& automation, ProcessKind kind, long long firstFrame,
-            long long n, int callFrames) {
+            long long n, int block, int callFrames) {
+    for (long long at = 0; at < n; at += block) {
+      PlayBlock(host, automation, kind, firstFrame, at, std::min<long long>(n, at + block),
+                callFrames);
+    }
+  }
+
+  std::vector<float> fileIn;
+  std::vector<float> fileOut;
+
+ private:
+  static size_t Size(int channels, int frames) {
+    return static_cast<size_t>(channels) * static_cast<size_t>(frames);
+  }
+
+  void PlayBlock(PluginHost& host, Automation& automation, ProcessKind kind, long long firstFrame,
+                 long long begin, long long end, int callFrames) {
     const bool doublePrecision = kind == ProcessKind::Double;
     const int inputs = static_cast<int>(inPtr_.size()) - 1;
     const int outputs = static_cast<int>(outPtr_.size()) - 1;
-    for (long long first = 0; first < n; first += callFrames) {
-      const int count = static_cast<int>(std::min<long long>(callFrames, n - first));
+    for (long long first = begin; first < end; first += callFrames) {
+      const int count = static_cast<int>(std::min<long long>(callFrames, end - first));
       const float* frames = fileIn.data() + first * fileChannels_;
       for (int c = 0; c < inputs; ++c) {
         if (doublePrecision) {
@@ -204,14 +224,6 @@ class BlockBuffers {
         }
       }
     }
-  }
-
-  std::vector<float> fileIn;
-  std::vector<float> fileOut;
-
- private:
-  static size_t Size(int channels, int frames) {
-    return static_cast<size_t>(channels) * static_cast<size_t>(frames);
   }
 
   int fileChannels_;
@@ -316,8 +328,11 @@ int Render(const RenderOptions& options) {
 
   const int block = options.blockSize;
   const int callFrames = automation.CallFrames(block);
+  // The file is read and written in whole blocks, at least kFileFrames at a
+  // time: fewer library calls per frame.
+  const int fileFrames = (std::max(block, kFileFrames) / block) * block;
   const long long tailFrames = std::llround(options.tailSeconds * format.sampleRate);
-  BlockBuffers buffers(inputs, outputs, format.channels, block);
+  BlockBuffers buffers(inputs, outputs, format.channels, fileFrames, block);
   SignalStats stats;
   ProgressBar progress(!options.quiet && StderrIsTerminal());
   const long long expected = format.frames + tailFrames;
@@ -330,19 +345,19 @@ int Render(const RenderOptions& options) {
   for (;;) {
     long long n = 0;
     if (!sourceEnded) {
-      n = source->Read(buffers.fileIn.data(), block, error);
+      n = source->Read(buffers.fileIn.data(), fileFrames, error);
       if (n < 0) return Fail(error);
-      sourceEnded = n < block;
+      sourceEnded = n < fileFrames;
     }
     // Past the input's end the tail feeds silence.
-    const long long silent = std::min<long long>(block - n, tailLeft);
+    const long long silent = std::min<long long>(fileFrames - n, tailLeft);
     std::fill(buffers.fileIn.begin() + n * format.channels,
               buffers.fileIn.begin() + (n + silent) * format.channels, 0.0f);
     tailLeft -= silent;
     n += silent;
     if (n == 0) break;
 
-    buffers.Play(host, automation, options.processKind, frame, n, callFrames);
+    buffers.Play(host, automation, options.processKind, frame, n, block, callFrames);
     stats.Add(buffers.fileOut.data(), n * outputs);
     if (!writer->Write(buffers.fileOut.data(), n, error)) return Fail(error);
     frame += n;
