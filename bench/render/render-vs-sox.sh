@@ -2,9 +2,11 @@
 # corvalent-render beside `sox in.wav out.wav` on the same 60 s stereo file,
 # as CPU-time ratios measured in one run (the machine may be loaded: compare
 # the ratios, not the seconds), and the render host's peak memory for a 60 s
-# and a 10-minute file (it streams, so the two should match).
+# and a 10-minute file (it streams, so the two should match). Then the peers
+# on that file: a 29-biquad sox equaliser chain against the full chain, and
+# soundstretch's fastest pitch shift against pitch only.
 #   bench/render/render-vs-sox.sh [BUILD_DIR]      (default build/linux)
-# Needs sox and GNU time (scripts/bootstrap.sh test).
+# Needs sox, soundstretch and GNU time (scripts/bootstrap.sh test).
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$repo/build/linux}
@@ -29,11 +31,13 @@ measure() {
 read -r sox_cpu sox_mem < <(measure sox "$work/in60.wav" "$work/sox.wav")
 printf '%-38s %8s %8s %10s\n' "60 s stereo, 48 kHz" "CPU s" "x sox" "peak MB"
 printf '%-38s %8.4f %8.2f %10.1f\n' "sox in.wav out.wav" "$sox_cpu" 1 "$(awk -v m="$sox_mem" 'BEGIN { print m / 1024 }')"
+pitch_only="--set Distortion=0 --set Mode=0.77 --set 4=0.5"
+full_chain="--set Mode=0.77 --set 4=0.5"
 runs=(
   "both sections off|--set Distortion=0 --set 6=0"
-  "pitch only|--set Distortion=0 --set Mode=0.77 --set 4=0.5"
+  "pitch only|$pitch_only"
   "drive only|--set 6=0"
-  "full chain|--set Mode=0.77 --set 4=0.5"
+  "full chain|$full_chain"
 )
 for run in "${runs[@]}"; do
   IFS='|' read -r name options <<<"$run"
@@ -46,3 +50,24 @@ done
 repeats=1
 read -r long_cpu long_mem < <(measure "$render" --quiet --in "$work/in600.wav" --set Distortion=0 --set 6=0 --out "$work/out.wav")
 printf '%-38s %8.4f %8s %10.1f\n' "10 min, both sections off" "$long_cpu" "" "$(awk -v m="$long_mem" 'BEGIN { print m / 1024 }')"
+
+# 29 peaking biquads across the band, as many as the effect's whole filter set.
+eq=()
+for ((band = 0; band < 29; ++band)); do
+  eq+=(equalizer "$(awk -v b="$band" 'BEGIN { printf "%.0f", 40 * 1.25 ^ b }')" 1q "$((band % 5 - 2))")
+done
+repeats=10
+printf '\n%-38s %8s %8s %10s\n' "peers, 60 s stereo" "CPU s" "peer CPU" "x faster"
+peers=(
+  "full chain|$full_chain|sox $work/in60.wav $work/eq.wav ${eq[*]}|sox, 29 biquads"
+  "pitch only|$pitch_only|soundstretch $work/in60.wav $work/st.wav -pitch=3 -quick -naa|soundstretch -quick -naa"
+)
+for run in "${peers[@]}"; do
+  IFS='|' read -r name options peer peer_name <<<"$run"
+  # shellcheck disable=SC2086
+  read -r peer_cpu _ < <(measure $peer)
+  # shellcheck disable=SC2086
+  read -r cpu _ < <(measure "$render" --quiet --in "$work/in60.wav" $options --out "$work/out.wav")
+  printf '%-38s %8.4f %8.4f %10.2f   (%s)\n' "corvalent-render, $name" "$cpu" "$peer_cpu" \
+    "$(awk -v a="$cpu" -v b="$peer_cpu" 'BEGIN { print (a > 0 ? b / a : 0) }')" "$peer_name"
+done
