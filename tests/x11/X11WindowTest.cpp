@@ -130,6 +130,7 @@ class FakeEditor : public x11::X11WindowClient {
     return true;
   }
   const uint32_t* SurfacePixels() override { return surface_.data(); }
+  int SurfaceRowSpan() override { return kWidth; }
   void AcceptEntryValue(double normalized) override {
     std::lock_guard<std::mutex> lock(mutex_);
     ++record_.accepted;

@@ -48,13 +48,6 @@ constexpr uint32_t kEntryText = 0x000000;
 constexpr uint32_t kEntrySelection = 0xFF3072C4;
 constexpr uint32_t kEntrySelectedText = 0xFFFFFF;
 
-IRectangle Union(const IRectangle& a, const IRectangle& b) {
-  if (a.IsEmpty()) return b;
-  if (b.IsEmpty()) return a;
-  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-          std::max(a.bottom, b.bottom)};
-}
-
 unsigned long DoubleClickMs(Display* display) {
   const char* value = XGetDefault(display, "*", "multiClickTime");
   const long ms = value != nullptr ? std::strtol(value, nullptr, 10) : 0;
@@ -281,7 +274,7 @@ void X11EditorWindow::Impl::HandleEditorEvent(XEvent& event) {
   switch (event.type) {
     case Expose:
       pending_ =
-          Union(pending_, {event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
+          pending_.Union({event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
                            event.xexpose.y + event.xexpose.height});
       break;
     case DestroyNotify:
@@ -443,7 +436,7 @@ void X11EditorWindow::Impl::TimerTick() {
 
 void X11EditorWindow::Impl::PresentPending() {
   if (pending_.IsEmpty()) return;
-  presenter_->Present(client_.SurfacePixels(), width_, pending_);
+  presenter_->Present(client_.SurfacePixels(), client_.SurfaceRowSpan(), pending_);
   pending_ = {};
 }
 
@@ -586,7 +579,7 @@ void X11EditorWindow::Idle() {
 }
 
 void X11EditorWindow::Present(const IRectangle& rect) {
-  impl_->pending_ = Union(impl_->pending_, rect);
+  impl_->pending_ = impl_->pending_.Union(rect);
 }
 
 void X11EditorWindow::OpenValueEntry(const IRectangle& controlRect, const IParameter* parameter) {

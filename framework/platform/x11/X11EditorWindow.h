@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "framework/editor/IEditorTypes.h"
+#include "framework/editor/EditorTypes.h"
 
 class IParameter;
 class PlugMutex;
@@ -32,8 +32,10 @@ class X11WindowClient {
   virtual bool CollectDirty(IRectangle& rect) = 0;
   // Redraws rect into the surface and ends in the window's Present (rect).
   virtual bool RedrawRect(const IRectangle& rect) = 0;
-  // width x height pixels, blue, green, red, alpha in memory, rows of width.
+  // width x height pixels, blue, green, red, alpha in memory, rows
+  // SurfaceRowSpan pixels apart.
   virtual const uint32_t* SurfacePixels() = 0;
+  virtual int SurfaceRowSpan() = 0;
   // The normalised value the entry box commits, for the control that asked.
   virtual void AcceptEntryValue(double normalized) = 0;
 };

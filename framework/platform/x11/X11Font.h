@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "framework/editor/IEditorTypes.h"
+#include "framework/editor/EditorTypes.h"
 
 namespace x11 {
 

@@ -2,7 +2,7 @@
 // Translation of X pointer and key events into the editor core's terms, kept
 // apart from the window so that it can be checked without a display.
 
-#include "framework/editor/IEditorTypes.h"
+#include "framework/editor/EditorTypes.h"
 
 namespace x11 {
 
