@@ -435,8 +435,9 @@ void X11EditorWindow::Impl::TimerTick() {
 }
 
 void X11EditorWindow::Impl::PresentPending() {
-  if (pending_.IsEmpty()) return;
-  presenter_->Present(client_.SurfacePixels(), client_.SurfaceRowSpan(), pending_);
+  const uint32_t* pixels = client_.SurfacePixels();
+  if (pending_.IsEmpty() || pixels == nullptr) return;
+  presenter_->Present(pixels, client_.SurfaceRowSpan(), pending_);
   pending_ = {};
 }
 
