@@ -29,7 +29,8 @@ int gModuleAnchor = 0;
 }  // namespace
 
 IEditorX11::IEditorX11(IProcessorBase* plug, int width, int height, int frameRate)
-    : IEditorRaster(plug, width, height, frameRate), client_(*this),
+    : IEditorRaster(plug, width, height, frameRate),
+      client_(*this),
       window_(client_, plug != nullptr ? &plug->Mutex() : nullptr, width, height, FrameRate()) {}
 
 IEditorX11::~IEditorX11() {

@@ -275,7 +275,7 @@ void X11EditorWindow::Impl::HandleEditorEvent(XEvent& event) {
     case Expose:
       pending_ =
           pending_.Union({event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
-                           event.xexpose.y + event.xexpose.height});
+                          event.xexpose.y + event.xexpose.height});
       break;
     case DestroyNotify:
       if (event.xdestroywindow.window == window_) windowGone_ = true;
