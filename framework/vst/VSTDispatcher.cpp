@@ -87,10 +87,17 @@ void ApplyArrangement(IProcessorVST& plug, const vst::VstSpeakerArrangement* arr
   }
 }
 
+// The attached editor when it can give the host a window; hosts are told of
+// no other.
+IEditorBase* WindowedEditor(const IProcessorVST& plug) {
+  IEditorBase* editor = plug.Editor();
+  return editor != nullptr && editor->OffersWindow() ? editor : nullptr;
+}
+
 vst::VstIntPtr Dispatch(IProcessorVST& plug, vst::VstInt32 opcode, vst::VstInt32 index,
                         vst::VstIntPtr value, void* ptr, float opt) {
   IParameter* parameter = plug.Parameter(index);
-  IEditorBase* editor = plug.Editor();
+  IEditorBase* editor = WindowedEditor(plug);
   switch (opcode) {
     case vst::effOpen:
       plug.HostSpecificSetup();
@@ -139,7 +146,7 @@ vst::VstIntPtr Dispatch(IProcessorVST& plug, vst::VstInt32 opcode, vst::VstInt32
       if (value == 0) plug.PrepareAudio();
       return 0;
     case vst::effEditGetRect:
-      if (ptr == nullptr || editor == nullptr || !editor->OffersWindow()) return 0;
+      if (ptr == nullptr || editor == nullptr) return 0;
       *static_cast<const vst::ERect**>(ptr) = &plug.EditorRect();
       return 1;
     case vst::effEditOpen:
