@@ -12,6 +12,7 @@ packages=(
   libpixman-1-dev libspng-dev
   libx11-dev xvfb x11-apps sox
   lv2-dev lilv-utils serdi sordi
+  python3-cairo fonts-dejavu-core fonts-dejavu-extra
 )
 
 missing=()

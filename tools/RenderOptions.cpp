@@ -28,7 +28,9 @@ const char* const kUsage =
     "  --process KIND         replacing (default), accumulate or double\n"
     "  --host-product TEXT    product string this host reports to the plug-in\n"
     "  --pcm16                write 16-bit PCM instead of 32-bit float WAV\n"
-    "  --quiet                no progress bar and no summary\n";
+    "  --quiet                no progress bar and no summary\n"
+    "  --editor               open the plug-in's editor while rendering; the output and\n"
+    "                         --save-chunk are written once its window is closed\n";
 
 namespace {
 
@@ -80,7 +82,8 @@ bool ParseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
     const bool flag = option == "--list" || option == "--bank" || option == "--pcm16" ||
-                      option == "--quiet" || option == "--help" || option == "-h";
+                      option == "--quiet" || option == "--editor" || option == "--help" ||
+                      option == "-h";
     if (!flag && i + 1 >= argc) {
       error = option + " needs a value";
       return false;
@@ -102,6 +105,8 @@ bool ParseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
       options.bankChunk = true;
     } else if (option == "--pcm16") {
       options.pcm16 = true;
+    } else if (option == "--editor") {
+      options.editor = true;
     } else if (option == "--quiet") {
       options.quiet = true;
     } else if (option == "--host-product") {

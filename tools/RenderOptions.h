@@ -48,6 +48,7 @@ struct RenderOptions {
   bool listOnly = false;
   bool pcm16 = false;
   bool quiet = false;
+  bool editor = false;
 };
 
 extern const char* const kUsage;

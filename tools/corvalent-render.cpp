@@ -11,6 +11,7 @@
 
 #include "tools/Automation.h"
 #include "tools/DemoSignal.h"
+#include "tools/EditorSession.h"
 #include "tools/PluginHost.h"
 #include "tools/RenderOptions.h"
 
@@ -72,7 +73,8 @@ double ToDecibels(double value) {
   return value > 0.0 ? 20.0 * std::log10(value) : -HUGE_VAL;
 }
 
-void PrintSummary(const AudioData& out, double seconds, const HostActivity& activity) {
+void PrintSummary(const AudioData& out, double seconds, const HostActivity& activity,
+                  PluginHost& host) {
   double peak = 0.0;
   double sumSquares = 0.0;
   size_t count = 0;
@@ -92,6 +94,12 @@ void PrintSummary(const AudioData& out, double seconds, const HostActivity& acti
                out.Frames(), peak, ToDecibels(peak), rms, ToDecibels(rms),
                seconds > 0.0 ? audioSeconds / seconds : 0.0, activity.automations,
                activity.eventsReceived);
+  // What the editor (or the plug-in itself) changed, as a host records automation.
+  for (const AutomatedParameter& p : activity.automated) {
+    std::fprintf(stderr, "  automation: %s %d change%s, last %.4f\n",
+                 host.ParameterName(p.index).c_str(), p.changes, p.changes == 1 ? "" : "s",
+                 static_cast<double>(p.value));
+  }
 }
 
 // Runs the whole render; returns the process exit code.
@@ -175,36 +183,44 @@ int Render(const RenderOptions& options) {
     outPtrD[c] = outDouble[c].data();
   }
 
-  ProgressBar progress(!options.quiet && StderrIsTerminal());
+  ProgressBar progress(!options.quiet && StderrIsTerminal() && !options.editor);
   host.SetActive(true);
-  const auto started = std::chrono::steady_clock::now();
-  for (long long frame = 0; frame < total; frame += static_cast<long long>(block)) {
-    const size_t n = static_cast<size_t>(std::min<long long>(total - frame, options.blockSize));
-    // A mono source feeds the first input only: the other inputs hear silence.
-    for (size_t c = 0; c < inCount; ++c) {
-      for (size_t i = 0; i < n; ++i) {
-        const size_t at = static_cast<size_t>(frame) + i;
-        const bool present = c < input.channels.size() && at < input.Frames();
-        inBlock[c][i] = present ? input.channels[c][at] : 0.0f;
-        inDouble[c][i] = inBlock[c][i];
+  double elapsed = 0.0;
+  const auto renderAll = [&] {
+    const auto started = std::chrono::steady_clock::now();
+    for (long long frame = 0; frame < total; frame += static_cast<long long>(block)) {
+      const size_t n = static_cast<size_t>(std::min<long long>(total - frame, options.blockSize));
+      // A mono source feeds the first input only: the other inputs hear silence.
+      for (size_t c = 0; c < inCount; ++c) {
+        for (size_t i = 0; i < n; ++i) {
+          const size_t at = static_cast<size_t>(frame) + i;
+          const bool present = c < input.channels.size() && at < input.Frames();
+          inBlock[c][i] = present ? input.channels[c][at] : 0.0f;
+          inDouble[c][i] = inBlock[c][i];
+        }
       }
-    }
-    for (std::vector<float>& channel : outBlock) std::fill(channel.begin(), channel.end(), 0.0f);
-    automation.ApplyBlock(host, frame, static_cast<int>(n));
-    host.SetSamplePosition(static_cast<double>(frame));
-    host.Process(options.processKind, inPtr.data(), outPtr.data(), inPtrD.data(), outPtrD.data(),
-                 static_cast<int>(n));
-    for (size_t c = 0; c < outCount; ++c) {
-      for (size_t i = 0; i < n; ++i) {
-        output.channels[c][static_cast<size_t>(frame) + i] =
-            options.processKind == ProcessKind::Double ? static_cast<float>(outDouble[c][i])
-                                                       : outBlock[c][i];
+      for (std::vector<float>& channel : outBlock) std::fill(channel.begin(), channel.end(), 0.0f);
+      automation.ApplyBlock(host, frame, static_cast<int>(n));
+      host.SetSamplePosition(static_cast<double>(frame));
+      host.Process(options.processKind, inPtr.data(), outPtr.data(), inPtrD.data(), outPtrD.data(),
+                   static_cast<int>(n));
+      for (size_t c = 0; c < outCount; ++c) {
+        for (size_t i = 0; i < n; ++i) {
+          output.channels[c][static_cast<size_t>(frame) + i] =
+              options.processKind == ProcessKind::Double ? static_cast<float>(outDouble[c][i])
+                                                         : outBlock[c][i];
+        }
       }
+      progress.Show(frame + static_cast<long long>(n), total);
     }
-    progress.Show(frame + static_cast<long long>(n), total);
+    elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  };
+  if (!options.editor) {
+    renderAll();
+  } else if (!RunWithEditor(host, "corvalent-render: " + host.EffectName(), renderAll, error)) {
+    std::fprintf(stderr, "corvalent-render: %s\n", error.c_str());
+    return 1;
   }
-  const double elapsed =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   progress.Finish();
   host.SetActive(false);
 
@@ -219,7 +235,7 @@ int Render(const RenderOptions& options) {
     std::fprintf(stderr, "corvalent-render: %s\n", error.c_str());
     return 1;
   }
-  if (!options.quiet) PrintSummary(output, elapsed, host.Activity());
+  if (!options.quiet) PrintSummary(output, elapsed, host.Activity(), host);
   return 0;
 }
 

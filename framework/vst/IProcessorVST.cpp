@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "framework/core/Trace.h"
+#include "framework/editor/IEditorBase.h"
 #include "framework/vst/VSTCallbacks.h"
 
 namespace {
@@ -174,7 +175,7 @@ void IProcessorVST::HostSpecificSetup() {
 void IProcessorVST::AttachEditor(IEditorBase* editor) {
   if (editor == nullptr) return;
   IProcessorBase::AttachEditor(editor);
-  effect_.flags |= vst::effFlagsHasEditor;
+  if (editor->OffersWindow()) effect_.flags |= vst::effFlagsHasEditor;
 }
 
 void IProcessorVST::SetLatency(int samples) {
