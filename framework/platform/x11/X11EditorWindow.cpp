@@ -245,7 +245,21 @@ void X11EditorWindow::Impl::Tick(bool fromHost) {
     X11ErrorTrap trap(display_);
     ReadEvents();
     if (plugMutex_ == nullptr || plugMutex_->TryLock()) {
-      for (XEvent& event : events_) HandleEvent(event);
+      bool pressed = false;
+      for (XEvent& event : events_) {
+        // A press and its release that reach the same tick: the editor ticks
+        // between them, so that what watches a control (a foot switch) sees
+        // the press, as it would have had the two arrived a frame apart.
+        const bool button =
+            (event.type == ButtonPress || event.type == ButtonRelease) &&
+            (event.xbutton.button == kButtonLeft || event.xbutton.button == kButtonRight);
+        if (button && event.type == ButtonRelease && pressed) {
+          TimerTick();
+          lastTimer_ = Clock::now();
+        }
+        if (button) pressed = event.type == ButtonPress;
+        HandleEvent(event);
+      }
       events_.clear();
       const Clock::time_point now = Clock::now();
       if (now - lastTimer_ >= std::chrono::milliseconds(periodMs_)) {
