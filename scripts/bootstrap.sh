@@ -11,6 +11,7 @@ packages=(
   wine64 qemu-user g++-multilib lib32z1-dev
   libpixman-1-dev libspng-dev
   libx11-dev xvfb x11-apps sox
+  libxext-dev libfontconfig-dev libfreetype-dev libxtst-dev xdotool
   python3-cairo fonts-dejavu-core fonts-dejavu-extra
 )
 
