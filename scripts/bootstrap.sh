@@ -13,6 +13,7 @@ packages=(
   libx11-dev xvfb x11-apps sox
   libxext-dev libfontconfig-dev libfreetype-dev libxtst-dev xdotool
   python3-cairo fonts-dejavu-core fonts-dejavu-extra
+  lv2-dev lilv-utils serdi sordi
 )
 
 missing=()
