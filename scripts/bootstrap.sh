@@ -11,8 +11,9 @@ packages=(
   wine64 qemu-user g++-multilib lib32z1-dev
   libpixman-1-dev libspng-dev
   libx11-dev xvfb x11-apps sox
-  lv2-dev lilv-utils serdi sordi
+  libxext-dev libfontconfig-dev libfreetype-dev libxtst-dev xdotool
   python3-cairo fonts-dejavu-core fonts-dejavu-extra
+  lv2-dev lilv-utils serdi sordi
 )
 
 missing=()

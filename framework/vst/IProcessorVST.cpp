@@ -145,12 +145,13 @@ int IProcessorVST::GetHostId() {
   return StoredHostId();
 }
 
-void IProcessorVST::EditorResized(int width, int height) {
+// The size is read from the editor itself, whatever the arguments say.
+void IProcessorVST::EditorResized(int, int) {
   if (Editor() == nullptr) return;
   editorRect_.top = 0;
   editorRect_.left = 0;
-  editorRect_.bottom = static_cast<int16_t>(height);
-  editorRect_.right = static_cast<int16_t>(width);
+  editorRect_.bottom = static_cast<int16_t>(Editor()->Height());
+  editorRect_.right = static_cast<int16_t>(Editor()->Width());
 }
 
 void IProcessorVST::HostSpecificSetup() {
@@ -176,6 +177,7 @@ void IProcessorVST::AttachEditor(IEditorBase* editor) {
   if (editor == nullptr) return;
   IProcessorBase::AttachEditor(editor);
   if (editor->OffersWindow()) effect_.flags |= vst::effFlagsHasEditor;
+  EditorResized(editor->Width(), editor->Height());
 }
 
 void IProcessorVST::SetLatency(int samples) {

@@ -63,9 +63,14 @@ TEST(X11EntryField, TypingEditsTheTextAndEnterOrEscapeEndIt) {
   X11EntryField field;
   field.OpenText("0.50");
   EntryState state = EntryState::kFocused;
+  // The shown text is selected: the first key replaces it.
+  state = field.Type(Key::kCharacter, "1", state);
+  EXPECT_EQ(field.Text(), "1");
+  field.SetText("0.50");
   state = field.Type(Key::kBackspace, "", state);
+  EXPECT_EQ(field.Text(), "");
+  for (const char* c : {"0", ".", "7", "5"}) state = field.Type(Key::kCharacter, c, state);
   state = field.Type(Key::kBackspace, "", state);
-  state = field.Type(Key::kCharacter, "7", state);
   state = field.Type(Key::kCharacter, "\xc3\xa9", state);  // not ASCII: dropped
   state = field.Type(Key::kCharacter, "\t", state);        // not printable: dropped
   EXPECT_EQ(field.Text(), "0.7");

@@ -255,7 +255,6 @@ TEST_F(X11WindowTest, EntryBoxCommitsTypedTextAndCancelsOnEscapeOrAClickElsewher
   };
 
   openEntry();
-  for (int i = 0; i < 4; ++i) host.Key(XK_BackSpace);
   host.Type("-3.5");
   host.Key(XK_Return);
   ASSERT_TRUE(Pump(editor, [&] { return editor.Record().accepted == 1; }));
@@ -308,10 +307,6 @@ TEST_F(X11WindowTest, ClosingWithTheEntryBoxOpenLeavesRoomForANewOne) {
   host.MoveTo(editor.window.Handle(), 120, 120);
   host.Click(3);
   ASSERT_TRUE(Pump(editor, [&] { return editor.window.IsValueEntryOpen(); }));
-  host.Key(XK_BackSpace);
-  host.Key(XK_BackSpace);
-  host.Key(XK_BackSpace);
-  host.Key(XK_BackSpace);
   host.Type("2");
   host.Key(XK_Return);
   ASSERT_TRUE(Pump(editor, [&] { return editor.Record().accepted == 1; }));

@@ -59,9 +59,8 @@ bool IEditorX11::DrawTextInRect(const ITextStyle& style, const char* text, const
 }
 
 void IEditorX11::OpenValueEntry(IControl* control, IParameter* parameter) {
-  if (control == nullptr || parameter == nullptr || window_.IsValueEntryOpen()) return;
-  entryControl_ = control;
-  window_.OpenValueEntry(control->Rect(), parameter);
+  if (control == nullptr) return;
+  if (window_.OpenValueEntry(control->Rect(), parameter)) entryControl_ = control;
 }
 
 void IEditorX11::HostDirectory(GrowBuf* out) {

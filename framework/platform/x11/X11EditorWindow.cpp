@@ -101,7 +101,7 @@ struct X11EditorWindow::Impl {
   void HandleEntryEvent(XEvent& event);
   void TimerTick();
   void PresentPending();
-  void OpenEntry(const IRectangle& controlRect, const IParameter* parameter);
+  bool OpenEntry(const IRectangle& controlRect, const IParameter* parameter);
   void CloseEntry();
   void DrawEntry();
   bool EntryFocused() const { return entryWindow_ != 0 && entryState_ == EntryState::kFocused; }
@@ -245,7 +245,21 @@ void X11EditorWindow::Impl::Tick(bool fromHost) {
     X11ErrorTrap trap(display_);
     ReadEvents();
     if (plugMutex_ == nullptr || plugMutex_->TryLock()) {
-      for (XEvent& event : events_) HandleEvent(event);
+      bool pressed = false;
+      for (XEvent& event : events_) {
+        // A press and its release that reach the same tick: the editor ticks
+        // between them, so that what watches a control (a foot switch) sees
+        // the press, as it would have had the two arrived a frame apart.
+        const bool button =
+            (event.type == ButtonPress || event.type == ButtonRelease) &&
+            (event.xbutton.button == kButtonLeft || event.xbutton.button == kButtonRight);
+        if (button && event.type == ButtonRelease && pressed) {
+          TimerTick();
+          lastTimer_ = Clock::now();
+        }
+        if (button) pressed = event.type == ButtonPress;
+        HandleEvent(event);
+      }
       events_.clear();
       const Clock::time_point now = Clock::now();
       if (now - lastTimer_ >= std::chrono::milliseconds(periodMs_)) {
@@ -441,8 +455,8 @@ void X11EditorWindow::Impl::PresentPending() {
   pending_ = {};
 }
 
-void X11EditorWindow::Impl::OpenEntry(const IRectangle& rect, const IParameter* parameter) {
-  if (parameter == nullptr || entryWindow_ != 0 || display_ == nullptr || windowGone_) return;
+bool X11EditorWindow::Impl::OpenEntry(const IRectangle& rect, const IParameter* parameter) {
+  if (parameter == nullptr || entryWindow_ != 0 || display_ == nullptr || windowGone_) return false;
   const int cx = static_cast<int>(static_cast<float>(rect.left + rect.right) * 0.5f);
   const int cy = static_cast<int>(static_cast<float>(rect.top + rect.bottom) * 0.5f);
   char text[IParameter::kTextSize];
@@ -491,6 +505,7 @@ void X11EditorWindow::Impl::OpenEntry(const IRectangle& rect, const IParameter* 
   entryParameter_ = parameter;
   entryState_ = EntryState::kNone;
   entryDirty_ = true;
+  return true;
 }
 
 void X11EditorWindow::Impl::CloseEntry() {
@@ -524,10 +539,25 @@ void X11EditorWindow::Impl::DrawEntry() {
                       selected ? kEntrySelectedText : kEntryText);
     }
   } else {
+    // A text wider than the box shows its end, where the typing happens.
     const std::string& text = entryField_.Text();
-    entryFont_.Draw(target, inside, text.c_str(), inside, X11Font::kCentre, true, kEntryText);
-    if (entryState_ == EntryState::kFocused) {
-      const int caretX = std::min(w - 2, (w + entryFont_.TextWidth(text.c_str())) / 2 + 1);
+    const int textWidth = entryFont_.TextWidth(text.c_str());
+    const bool fits = textWidth <= inside.Width() - 4;
+    const IRectangle textRect{inside.left + 2, inside.top, inside.right - 2, inside.bottom};
+    const int textLeft =
+        fits ? textRect.left + (textRect.Width() - textWidth) / 2 : textRect.right - textWidth;
+    const bool highlighted = entryField_.AllSelected() && !text.empty();
+    if (highlighted) {
+      const IRectangle selection{std::max(textLeft, inside.left), h / 2 - kEntryFontHeight / 2,
+                                 std::min(textLeft + textWidth, inside.right),
+                                 h / 2 + kEntryFontHeight / 2};
+      FillRect(entryPixels_, w, selection, kEntrySelection);
+    }
+    entryFont_.Draw(target, inside, text.c_str(), textRect,
+                    fits ? X11Font::kCentre : X11Font::kRight, true,
+                    highlighted ? kEntrySelectedText : kEntryText);
+    if (entryState_ == EntryState::kFocused && !highlighted) {
+      const int caretX = std::min(inside.right - 1, textLeft + textWidth + 1);
       const IRectangle caret{caretX, h / 2 - kEntryFontHeight / 2, caretX + 1,
                              h / 2 + kEntryFontHeight / 2};
       FillRect(entryPixels_, w, caret, 0xFF000000);
@@ -583,8 +613,8 @@ void X11EditorWindow::Present(const IRectangle& rect) {
   impl_->pending_ = impl_->pending_.Union(rect);
 }
 
-void X11EditorWindow::OpenValueEntry(const IRectangle& controlRect, const IParameter* parameter) {
-  impl_->OpenEntry(controlRect, parameter);
+bool X11EditorWindow::OpenValueEntry(const IRectangle& controlRect, const IParameter* parameter) {
+  return impl_->OpenEntry(controlRect, parameter);
 }
 
 bool X11EditorWindow::IsValueEntryOpen() const {

@@ -67,8 +67,10 @@ class X11EditorWindow {
   // From the client's RedrawRect, during a tick: rect is copied to the screen
   // at the end of the tick.
   void Present(const IRectangle& rect);
-  // From a control during a tick: opens the entry box over controlRect.
-  void OpenValueEntry(const IRectangle& controlRect, const IParameter* parameter);
+  // From a control during a tick: opens the entry box over controlRect; false
+  // when one is open already (or there is no window to hold it).
+  bool OpenValueEntry(const IRectangle& controlRect, const IParameter* parameter);
+  // Not during a tick (it takes the window's lock).
   bool IsValueEntryOpen() const;
 
   // Shared memory is used where the server offers it unless switched off

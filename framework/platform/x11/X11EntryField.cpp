@@ -7,6 +7,7 @@ namespace x11 {
 void X11EntryField::OpenText(const char* text) {
   list_ = false;
   text_ = text;
+  selectedAll_ = true;
   items_.clear();
   selected_ = -1;
 }
@@ -14,6 +15,7 @@ void X11EntryField::OpenText(const char* text) {
 void X11EntryField::OpenList(std::vector<std::string> items, const char* text) {
   list_ = true;
   text_ = text;
+  selectedAll_ = false;
   items_ = std::move(items);
   selected_ = -1;
   for (int i = 0; i < static_cast<int>(items_.size()); ++i) {
@@ -43,12 +45,16 @@ EntryState X11EntryField::Type(Key key, const char* utf8, EntryState state) {
       if (list_) Select(selected_ + 1);
       return state;
     case Key::kBackspace:
-      if (!list_ && !text_.empty()) text_.pop_back();
+      if (list_) return state;
+      if (selectedAll_) text_.clear();
+      if (!text_.empty()) text_.pop_back();
+      selectedAll_ = false;
       return state;
     case Key::kCharacter:
-      if (!list_ && utf8 != nullptr && utf8[0] >= ' ' && utf8[0] < 0x7F && utf8[1] == '\0' &&
-          static_cast<int>(text_.size()) < kEntryTextChars) {
-        text_ += utf8[0];
+      if (!list_ && utf8 != nullptr && utf8[0] >= ' ' && utf8[0] < 0x7F && utf8[1] == '\0') {
+        if (selectedAll_) text_.clear();
+        selectedAll_ = false;
+        if (static_cast<int>(text_.size()) < kEntryTextChars) text_ += utf8[0];
       }
       return state;
     case Key::kOther:

@@ -13,7 +13,8 @@ enum class EntryState { kNone, kFocused, kRefresh, kCancel, kCommit };
 
 class X11EntryField {
  public:
-  // A text field showing text.
+  // A text field showing text, all of it selected: the first character typed
+  // (or a backspace) replaces it, as in a box whose text is selected on focus.
   void OpenText(const char* text);
   // A list of items with the last one equal to text selected (none if none is).
   void OpenList(std::vector<std::string> items, const char* text);
@@ -33,13 +34,19 @@ class X11EntryField {
   enum class Key { kCharacter, kBackspace, kEnter, kEscape, kUp, kDown, kOther };
   EntryState Type(Key key, const char* utf8, EntryState state);
 
-  // Sets the field's text without any other change (a refresh).
-  void SetText(const char* text) { text_ = text; }
+  // Sets the field's text (a refresh), selected again.
+  void SetText(const char* text) {
+    text_ = text;
+    selectedAll_ = true;
+  }
+  // Whether the whole text is selected (drawn highlighted).
+  bool AllSelected() const { return selectedAll_; }
   void Select(int index);
 
  private:
   bool list_ = false;
   std::string text_;
+  bool selectedAll_ = false;
   std::vector<std::string> items_;
   int selected_ = -1;
 };
