@@ -47,5 +47,4 @@ grep -Eq 'automation: Drive [0-9]+ change' "$work/summary.txt" ||
 [ -s "$work/editor.state" ] || fail "no state written"
 bash "$here/scripts/wine-run.sh" "$render" --quiet --load-chunk "Z:$work/editor.state" \
   --out "Z:$work/restored.raw" || fail "the saved state does not render"
-cmp -s "$work/editor.raw" "$work/restored.raw" || echo "render_editor: note: the renders differ (automation ran during the first)"
 echo "render_editor: passed"
