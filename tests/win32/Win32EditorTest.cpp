@@ -7,6 +7,7 @@
 
 #include "framework/core/IParameter.h"
 #include "framework/editor/IControl.h"
+#include "framework/editor/VirtualKeys.h"
 #include "framework/platform/win32/IEditorWin32.h"
 #include "raster/PXBitmap.h"
 #include "tests/core/TestProcessor.h"
@@ -85,7 +86,7 @@ struct EntryFixture : ::testing::Test {
 
 TEST(Win32EditorTables, VirtualKeysMapToKeyCodes) {
   struct Case {
-    WPARAM key;
+    int key;
     int code;
   } const cases[] = {
       {VK_SPACE, KeySpace}, {VK_UP, KeyUp},   {VK_DOWN, KeyDown},   {VK_LEFT, KeyLeft},

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# The Windows render host with --editor under wine on a virtual X server: real
-# wheel turns over the Drive knob change the parameter, the summary lists them
+# The Windows render host with --editor under wine on a virtual X server: the
+# window shows the headless editor's picture pixel for pixel, real wheel turns over the Drive knob change the parameter, the summary lists them
 # as automation, and closing the window writes the output and the state, which
 # a second, windowless render restores.
-#   tests/win32/render_editor.sh RENDER_EXE WORK_DIR   (inside scripts/with-xvfb.sh)
+#   tests/win32/render_editor.sh RENDER_EXE SNAPSHOT_EXE WORK_DIR   (inside scripts/with-xvfb.sh)
 set -u
 render=$1
-work=$2
+snapshot=$2
+work=$3
 here=$(cd "$(dirname "$0")/../.." && pwd)
 mkdir -p "$work"
 rm -f "$work"/editor.raw "$work"/editor.state "$work"/restored.raw "$work"/summary.txt
@@ -22,8 +23,14 @@ trap 'kill $host 2>/dev/null' EXIT
 
 window=$(timeout 60 xdotool search --sync --name '^corvalent-render: Corvalent$' | head -n1)
 [ -n "$window" ] || fail "no editor window appeared"
+# As it opens, the window shows what the headless editor draws.
+sleep 2
+xwd -silent -id "$window" >"$work/window.xwd" || fail "no screenshot of the window"
+printf 'set Drive 0.2\ntick\n' | bash "$here/scripts/wine-run.sh" "$snapshot" --script - \
+  --out "Z:$work/headless.png" || fail "no headless snapshot"
+convert "$work/headless.png" ppm:- | python3 "$(dirname "$0")/compare_screenshot.py" "$work/window.xwd" ||
+  fail "the window's pixels are not the headless editor's"
 # The Drive knob's centre, in the window's client area.
-sleep 1
 xdotool mousemove --window "$window" 321 57
 for _ in 1 2 3; do
   xdotool click 4

@@ -8,6 +8,7 @@
 #include "framework/core/IParameter.h"
 #include "framework/editor/EntryValue.h"
 #include "framework/editor/IControl.h"
+#include "framework/editor/VirtualKeys.h"
 #include "raster/PXSysBitmap.h"
 
 namespace {
@@ -34,29 +35,6 @@ IMouseKeys KeysOf(WPARAM wParam) {
 }
 
 }  // namespace
-
-int KeyCodeForVirtualKey(WPARAM virtualKey) {
-  switch (virtualKey) {
-    case VK_SPACE:
-      return KeySpace;
-    case VK_UP:
-      return KeyUp;
-    case VK_DOWN:
-      return KeyDown;
-    case VK_LEFT:
-      return KeyLeft;
-    case VK_RIGHT:
-      return KeyRight;
-    default:
-      break;
-  }
-  if (virtualKey >= '0' && virtualKey <= '9') return KeyDigit0 + static_cast<int>(virtualKey - '0');
-  if (virtualKey >= 'A' && virtualKey <= 'Z') return KeyA + static_cast<int>(virtualKey - 'A');
-  // The keypad digits 1-9, its operators and F1-F11 come out as letters too;
-  // controls that listen for letters have always received them.
-  if (virtualKey >= 0x61 && virtualKey <= 0x7A) return KeyA + static_cast<int>(virtualKey - 0x61);
-  return -1;
-}
 
 UINT TimerPeriodForFrameRate(double frameRate) {
   return static_cast<UINT>(1000.0 / frameRate);
@@ -191,7 +169,7 @@ LRESULT IEditorWin32::HandleMessage(HWND window, UINT message, WPARAM wParam, LP
       CloseEditorWindow();
       return 0;
     case WM_KEYDOWN: {
-      const int key = KeyCodeForVirtualKey(wParam);
+      const int key = KeyCodeForVirtualKey(static_cast<int>(wParam));
       if (key < 0) return 0;
       POINT cursor{};
       GetCursorPos(&cursor);

@@ -79,8 +79,6 @@ class IEditorWin32 : public IEditorRaster {
   IPixelColor textColour_{255, 0, 0, 0};
 };
 
-// The IKeyCode for a virtual key, or -1 for a key the editor swallows.
-int KeyCodeForVirtualKey(WPARAM virtualKey);
 // The timer period for a frame rate, truncated to whole milliseconds.
 UINT TimerPeriodForFrameRate(double frameRate);
 // The text up to and including the last backslash of path; empty when there
