@@ -226,6 +226,41 @@ TEST_F(EntryFixture, EnterCommitsTheNegatedNumber) {
   EXPECT_DOUBLE_EQ(plug.Parameter(0)->Value(), -3.5);
 }
 
+// Enter asks for the commit; the box losing the focus before the next tick
+// (the user clicks into the host) must not drop it.
+TEST_F(EntryFixture, CommitSurvivesTheBoxLosingTheFocus) {
+  ASSERT_NE(window, nullptr);
+  RightClick(kOffsetRect);
+  HWND box = Editor().EntryBox();
+  ASSERT_NE(box, nullptr);
+  SetFocus(box);
+  SendMessageA(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("-2"));
+  SendMessageA(box, WM_KEYDOWN, VK_RETURN, 0);
+  SetFocus(host.Handle());
+  EXPECT_EQ(Editor().EntryStateCode(), IEditorWin32::kEntryCommit);
+  ASSERT_TRUE(WaitForBoxClosed());
+  EXPECT_DOUBLE_EQ(plug.Parameter(0)->Value(), 2.0);
+}
+
+// A resize deletes the controls; a box left open would commit into a deleted
+// one.
+TEST_F(EntryFixture, ResizeClosesTheBox) {
+  ASSERT_NE(window, nullptr);
+  RightClick(kOffsetRect);
+  HWND box = Editor().EntryBox();
+  ASSERT_NE(box, nullptr);
+  SendMessageA(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("4"));
+  SendMessageA(box, WM_KEYDOWN, VK_RETURN, 0);
+  Editor().ResizeEditor(kWidth + 20, kHeight);
+  EXPECT_EQ(Editor().EntryBox(), nullptr);
+  EXPECT_FALSE(IsWindow(box));
+  RECT client;
+  GetClientRect(window, &client);
+  EXPECT_EQ(client.right, kWidth + 20);
+  PumpFor(100);
+  EXPECT_EQ(plug.Parameter(0)->Value(), 0.0);
+}
+
 TEST_F(EntryFixture, ComboChoosingOnCommitsOne) {
   ASSERT_NE(window, nullptr);
   RightClick(kSwitchRect);

@@ -401,6 +401,8 @@ bool IEditorWin32::DrawTextInRect(const ITextStyle& style, const char* text,
 void IEditorWin32::ResizeEditor(int width, int height) {
   const int oldWidth = Width();
   const int oldHeight = Height();
+  // The resize deletes the controls, the entry box's own among them.
+  CloseEntryBox();
   IEditorRaster::ResizeEditor(width, height);
   if (!window_) return;
   const int dx = width - oldWidth;
