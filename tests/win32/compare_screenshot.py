@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""Compares a window dump (xwd, 32 bits per pixel) with a picture given as
-binary PPM on standard input, pixel for pixel over the picture's size. The
+"""Compares a window dump (xwd, 32 bits per pixel) with a PNG picture (8-bit
+RGB or RGBA, not interlaced), pixel for pixel over the picture's size. The
 picture may stand below and right of the dump's corner by a window frame's
 borders and caption (up to 16 and 64 pixels).
-   compare_screenshot.py WINDOW.xwd < PICTURE.ppm"""
+   compare_screenshot.py WINDOW.xwd PICTURE.png"""
 import struct
 import sys
+import zlib
 
 
 def read_xwd(path):
@@ -26,31 +27,52 @@ def read_xwd(path):
     return width, height, rows
 
 
-def read_ppm(stream):
-    data = stream.read()
-    tokens = []
-    pos = 0
-    while len(tokens) < 4:
-        while data[pos:pos + 1].isspace():
-            pos += 1
-        if data[pos:pos + 1] == b"#":
-            pos = data.index(b"\n", pos)
-            continue
-        end = pos
-        while not data[end:end + 1].isspace():
-            end += 1
-        tokens.append(data[pos:end])
-        pos = end
-    pos += 1
-    width, height = int(tokens[1]), int(tokens[2])
-    pixels = data[pos:]
-    return width, height, [[tuple(pixels[(y * width + x) * 3:(y * width + x) * 3 + 3])
-                            for x in range(width)] for y in range(height)]
+def read_png(path):
+    data = open(path, "rb").read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        sys.exit(f"compare_screenshot: {path} is not a PNG file")
+    pos = 8
+    idat = b""
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    if depth != 8 or colour not in (2, 6) or interlace:
+        sys.exit("compare_screenshot: only 8-bit RGB or RGBA PNG without interlacing")
+    channels = 3 if colour == 2 else 4
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows = []
+    previous = bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up = previous[i]
+            corner = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+        rows.append([tuple(line[x * channels:x * channels + 3]) for x in range(width)])
+        previous = line
+    return width, height, rows
 
 
 def main():
     shot_w, shot_h, shot = read_xwd(sys.argv[1])
-    pic_w, pic_h, picture = read_ppm(sys.stdin.buffer)
+    pic_w, pic_h, picture = read_png(sys.argv[2])
     if shot_w < pic_w or shot_h < pic_h:
         sys.exit(f"compare_screenshot: window {shot_w}x{shot_h} smaller than picture {pic_w}x{pic_h}")
     best = None

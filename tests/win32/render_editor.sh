@@ -28,7 +28,7 @@ sleep 2
 xwd -silent -id "$window" >"$work/window.xwd" || fail "no screenshot of the window"
 printf 'set Drive 0.2\ntick\n' | bash "$here/scripts/wine-run.sh" "$snapshot" --script - \
   --out "Z:$work/headless.png" || fail "no headless snapshot"
-convert "$work/headless.png" ppm:- | python3 "$(dirname "$0")/compare_screenshot.py" "$work/window.xwd" ||
+python3 "$(dirname "$0")/compare_screenshot.py" "$work/window.xwd" "$work/headless.png" ||
   fail "the window's pixels are not the headless editor's"
 # The Drive knob's centre, in the window's client area.
 xdotool mousemove --window "$window" 321 57
