@@ -190,10 +190,15 @@ LRESULT IEditorWin32::HandleMessage(HWND window, UINT message, WPARAM wParam, LP
       return 0;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
+      // A press and its release within one timer period: the editor ticks
+      // between them, so that what watches a control (a foot switch) sees the
+      // press, as it would have had the two come a frame apart.
+      if (pressSinceTick_) RedrawDirty();
       ::ReleaseCapture();
       DispatchMouseUp(x, y, KeysOf(wParam));
       return 0;
     case WM_LBUTTONDBLCLK:
+      pressSinceTick_ = true;
       if (DispatchDoubleClick(x, y, KeysOf(wParam))) SetCapture(window);
       return 0;
     case WM_RBUTTONDOWN:
@@ -206,6 +211,7 @@ LRESULT IEditorWin32::HandleMessage(HWND window, UINT message, WPARAM wParam, LP
       // Held until the release: a box opened by this press under the pointer
       // must not get the release, or its own context menu would stall the host.
       SetCapture(window);
+      pressSinceTick_ = true;
       DispatchMouseDown(x, y, KeysOf(wParam));
       return 0;
     case WM_MOUSEWHEEL: {
@@ -254,6 +260,11 @@ void IEditorWin32::OnTimer() {
     }
     return;
   }
+  RedrawDirty();
+}
+
+void IEditorWin32::RedrawDirty() {
+  pressSinceTick_ = false;
   IRectangle dirty;
   if (!CollectDirty(&dirty)) return;
   RECT rect{dirty.left, dirty.top, dirty.right, dirty.bottom};

@@ -53,6 +53,8 @@ class IEditorWin32 : public IEditorRaster {
   static LRESULT CALLBACK EntryProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void OnTimer();
+  // The tick's redraw: what changed is painted before this returns.
+  void RedrawDirty();
   void OnPaint();
   void CommitEntry();
   void CloseEntryBox();
@@ -68,6 +70,7 @@ class IEditorWin32 : public IEditorRaster {
   // release, which may come after the window itself is gone.
   bool holdsClass_ = false;
   UINT timerPeriodMs_ = 0;
+  bool pressSinceTick_ = false;
   HWND entryBox_ = nullptr;
   IControl* entryControl_ = nullptr;
   IParameter* entryParameter_ = nullptr;
