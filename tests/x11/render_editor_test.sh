@@ -22,5 +22,5 @@ cat "$dir/editor.log"
 grep -q 'automation: Level 1 change, last 0.7500' "$dir/editor.log"
 if grep -q 'X error' "$dir/editor.log"; then exit 1; fi
 test -s "$dir/editor.wav"
-"$render" --load-chunk "$dir/editor.bin" --list --out "$dir/unused.wav" | grep -Eq '^ +0 +Level +0\.7500'
+"$render" --load-chunk "$dir/editor.bin" --list --out "$dir/unused.wav" | grep -Eq '^ +0 +Level .* 0\.7500 '
 echo "render_editor_test: ok"
