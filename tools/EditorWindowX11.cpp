@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "framework/platform/x11/X11Display.h"
 #include "tools/EditorWindow.h"
 
 namespace render {
@@ -87,7 +88,7 @@ class EditorWindowX11 final : public EditorWindow {
 
 std::unique_ptr<EditorWindow> CreateEditorWindow(int width, int height, const std::string& title,
                                                  std::string& error) {
-  Display* display = XOpenDisplay(nullptr);
+  Display* display = x11::OpenDisplay();
   if (display == nullptr) {
     error = "no X display to open the editor on (is DISPLAY set?)";
     return nullptr;

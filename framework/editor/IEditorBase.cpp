@@ -27,7 +27,8 @@ void IEditorBase::ReleaseCapture() {
 }
 
 void IEditorBase::ResizeEditor(int width, int height) {
-  SetSize(width, height);
+  width_ = width;
+  height_ = height;
   DeleteControls();
   if (plug_) plug_->EditorResized(width, height);
 }
@@ -250,6 +251,8 @@ bool IEditorBase::DrawBitmapFrame(const IBitmapRef& bitmap, const IRectangle& re
                                   const IBlendSpec& blend) {
   int srcY = 0;
   if (bitmap.frames > 1 && frame > 1) {
+    // Past the last frame the strip holds nothing to draw.
+    if (frame > bitmap.frames) return true;
     srcY = static_cast<int>(static_cast<double>(bitmap.height) * (frame - 1) / bitmap.frames + 0.5);
   }
   return BlitBitmap(bitmap, rect, 0, srcY, &blend);

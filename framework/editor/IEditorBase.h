@@ -178,12 +178,6 @@ class IEditorBase {
   bool StrictRedraw() const { return strictRedraw_; }
   void SetStrictRedraw(bool on) { strictRedraw_ = on; }
 
- protected:
-  void SetSize(int width, int height) {
-    width_ = width;
-    height_ = height;
-  }
-
  private:
   void ReleaseCapture();
   void DeleteControls();

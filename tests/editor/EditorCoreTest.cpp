@@ -218,6 +218,30 @@ TEST(EditorCore, TickRedrawsTheUnionOfDirtyControlsOnly) {
   EXPECT_EQ(editor.PresentCount(), 6);
 }
 
+TEST(EditorCore, NonStrictRedrawDrawsAroundEachDirtyControl) {
+  TestEditor editor(nullptr);
+  std::string log;
+  editor.AddControl(new LoggingControl(nullptr, {0, 0, 40, 40}, -1, &log));
+  editor.AddControl(new LoggingControl(nullptr, {5, 0, 10, 10}, -1, &log));
+  editor.AddControl(new LoggingControl(nullptr, {20, 0, 30, 10}, -1, &log));
+  editor.AddControl(new LoggingControl(nullptr, {8, 5, 22, 15}, -1, &log));
+  editor.SetStrictRedraw(false);
+  editor.Control(3)->SetHidden(true);
+  editor.Tick();  // control 0 dirty: everything in order, hidden ones skipped
+  EXPECT_EQ(log, "draw0 draw5 draw20 ");
+  log.clear();
+  // The hidden control was not marked drawn; it draws itself and what meets
+  // it on the next two ticks.
+  editor.Tick();
+  editor.Tick();
+  EXPECT_EQ(log, "draw8 draw0 draw5 draw20 draw8 draw0 draw5 draw20 ");
+  log.clear();
+  editor.Control(1)->MarkDirty(false);
+  editor.Tick();
+  EXPECT_EQ(log, "draw5 draw0 ");
+  EXPECT_FALSE(editor.Tick());
+}
+
 TEST(EditorCore, RedrawOfAnEmptyEditorPresentsNothing) {
   TestEditor editor(nullptr);
   EXPECT_TRUE(editor.RedrawRect({0, 0, 10, 10}));

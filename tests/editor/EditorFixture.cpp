@@ -9,6 +9,7 @@ namespace {
 constexpr TestImageSpec kImages[] = {
     {kImageBackground, 96, 80, 1}, {kImageLight, 8, 8, 2},     {kImageKnob, 12, 12, 65},
     {kImageSwitch, 10, 10, 3},     {kImageOverlay, 30, 20, 1}, {kImageButton, 10, 10, 2},
+    {kImageCacheProbe, 4, 4, 2},   {kImageRace, 6, 6, 1},
 };
 }  // namespace
 

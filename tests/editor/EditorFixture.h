@@ -55,6 +55,8 @@ enum TestImage : int {
   kImageOverlay = 9104,     // 30 x 20, 1 frame
   kImageButton = 9105,      // 10 x 20, 2 frames of 10 x 10
   kImageBroken = 9106,      // decodes to nothing, as a corrupt resource does
+  kImageCacheProbe = 9107,  // 4 x 8, 2 frames; loaded by the cache test alone
+  kImageRace = 9108,        // 6 x 6; loaded by the concurrent-loading test alone
 };
 
 struct TestImageSpec {

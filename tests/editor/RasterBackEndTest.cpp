@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <thread>
 
 #include "framework/editor/BitmapCache.h"
 #include "raster/PXBlit.h"
@@ -51,6 +53,19 @@ TEST(RasterBackEnd, NothingIsDrawnOutsideARedraw) {
   const std::vector<uint32_t> before = SurfacePixels(canvas.editor);
   canvas.editor.BlitBitmap({strip.get(), 96, 80, 1}, {0, 0, 96, 80}, 0, 0, nullptr);
   EXPECT_EQ(FirstDifference(SurfacePixels(canvas.editor), before, 400), "same");
+}
+
+TEST(RasterBackEnd, FramesPastTheStripDrawNothing) {
+  Canvas canvas;
+  canvas.SetDrawRect({0, 0, 400, 400});
+  std::unique_ptr<PXMemBitmap> strip(MakeTestImage(kImageSwitch));  // 3 frames
+  const IBitmapRef ref{strip.get(), 10, 30, 3};
+  const IBlendSpec replace{kBlendReplace, 1.0f};
+  const std::vector<uint32_t> before = SurfacePixels(canvas.editor);
+  for (int frame : {4, INT_MAX}) canvas.editor.DrawBitmapFrame(ref, {0, 0, 10, 10}, frame, replace);
+  EXPECT_EQ(FirstDifference(SurfacePixels(canvas.editor), before, 400), "same");
+  canvas.editor.DrawBitmapFrame(ref, {0, 0, 10, 10}, 3, replace);
+  EXPECT_EQ(canvas.editor.ReadPixel(0, 0).Word(), TestImagePixel(kImageSwitch, 3, 0, 0));
 }
 
 TEST(RasterBackEnd, BlendKindsMapToRasterModes) {
@@ -178,22 +193,48 @@ TEST(RasterBackEnd, RotationsTakeRadiansAndDegrees) {
 }
 
 TEST(RasterBackEnd, ImagesAreDecodedOncePerProcess) {
-  RecordingPlug plug;
-  IEditorHeadless first(&plug, 10, 10, 0);
-  IEditorHeadless second(&plug, 10, 10, 0);
-  const int cachedBefore = BitmapCache::Instance().Count();
-  const IBitmapRef a = first.LoadBitmapResource(300, "img/strip.png", 2);
-  const IBitmapRef b = second.LoadBitmapResource(300, "IMG/STRIP.PNG", 2);
-  const IBitmapRef c = second.LoadBitmapResource(300, "other.jpg", 1);  // the id decides
+  TestEditor first(nullptr);
+  TestEditor second(nullptr);
+  const IBitmapRef a = first.LoadBitmapResource(kImageCacheProbe, "img/probe.png", 2);
+  const int cached = BitmapCache::Instance().Count();
+  const IBitmapRef b = second.LoadBitmapResource(kImageCacheProbe, "IMG/PROBE.PNG", 2);
+  const IBitmapRef c =
+      second.LoadBitmapResource(kImageCacheProbe, "other.jpg", 1);  // the id decides
+  EXPECT_LE(first.decodes, 1);  // 0 when an earlier run of this test decoded it
+  EXPECT_EQ(second.decodes, 0);
+  EXPECT_EQ(BitmapCache::Instance().Count(), cached);
   ASSERT_NE(a.data, nullptr);
   EXPECT_EQ(a.data, b.data);
   EXPECT_EQ(a.data, c.data);
-  EXPECT_EQ(BitmapCache::Instance().Count(), cachedBefore + 1);
   EXPECT_EQ(a.width, 4);
   EXPECT_EQ(a.height, 8);
   EXPECT_EQ(a.frames, 2);
   EXPECT_EQ(c.frames, 1);
   EXPECT_EQ(a.FrameAt(3, 5), (IRectangle{3, 5, 7, 9}));
+}
+
+TEST(RasterBackEnd, EditorsLoadingTogetherShareOneCache) {
+  // Instances are created on different host threads; each may decode, all
+  // get a usable image, and the cache stays whole.
+  constexpr int kThreads = 8;
+  std::vector<IBitmapRef> loaded(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&loaded, t] {
+      TestEditor editor(nullptr);
+      loaded[t] = editor.LoadBitmapResource(kImageRace, "race.png", 1);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  PXBitmap* found = BitmapCache::Instance().Find(kImageRace);
+  ASSERT_NE(found, nullptr);
+  for (const IBitmapRef& ref : loaded) {
+    ASSERT_NE(ref.data, nullptr);
+    EXPECT_EQ(PXGetPixel(ref.data, 5, 5), TestImagePixel(kImageRace, 1, 5, 5));
+  }
+  TestEditor later(nullptr);
+  EXPECT_EQ(later.LoadBitmapResource(kImageRace, "race.png", 1).data, found);
+  EXPECT_EQ(later.decodes, 0);
 }
 
 TEST(RasterBackEnd, DecoderIsChosenByTheNameExtension) {

@@ -3,12 +3,14 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include "framework/platform/x11/X11Display.h"
+
 #include <thread>
 
 namespace x11test {
 
 X11TestHost::X11TestHost(int width, int height, int left) {
-  display_ = XOpenDisplay(nullptr);
+  display_ = x11::OpenDisplay();
   if (display_ == nullptr) return;
   const int screen = DefaultScreen(display_);
   parent_ = XCreateSimpleWindow(display_, RootWindow(display_, screen), left, 20,

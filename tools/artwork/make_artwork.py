@@ -101,6 +101,30 @@ def rgb(ctx, c, a=1.0):
     ctx.set_source_rgba(c[0], c[1], c[2], a)
 
 
+def gradient(pattern, stops):
+    """Colour stops as rows: (offset, r, g, b) or (offset, r, g, b, a)."""
+    for stop in stops:
+        (pattern.add_color_stop_rgb if len(stop) == 4 else pattern.add_color_stop_rgba)(*stop)
+    return pattern
+
+
+def linear_gradient(line, stops):
+    return gradient(cairo.LinearGradient(*line), stops)
+
+
+def radial_gradient(circles, stops):
+    return gradient(cairo.RadialGradient(*circles), stops)
+
+
+def fill_and_outline(ctx, source, outline_alpha, outline_width):
+    """Fills the current path and draws its edge in translucent black."""
+    ctx.set_source(source)
+    ctx.fill_preserve()
+    ctx.set_source_rgba(0, 0, 0, outline_alpha)
+    ctx.set_line_width(outline_width)
+    ctx.stroke()
+
+
 def rounded_rect(ctx, x, y, w, h, r):
     ctx.new_sub_path()
     ctx.arc(x + w - r, y + r, r, -math.pi / 2, 0)
@@ -172,9 +196,10 @@ class Noise:
 
 
 def soft_shadow(ctx, cx, cy, r, spread, alpha):
-    g = cairo.RadialGradient(cx, cy, max(r - spread * 0.3, 0), cx, cy, r + spread)
-    g.add_color_stop_rgba(0, 0, 0, 0, alpha)
-    g.add_color_stop_rgba(1, 0, 0, 0, 0)
+    g = radial_gradient((cx, cy, max(r - spread * 0.3, 0), cx, cy, r + spread), [
+        (0, 0, 0, 0, alpha),
+        (1, 0, 0, 0, 0),
+    ])
     ctx.set_source(g)
     ctx.arc(cx, cy, r + spread, 0, 2 * math.pi)
     ctx.fill()
@@ -182,10 +207,11 @@ def soft_shadow(ctx, cx, cy, r, spread, alpha):
 
 def screw(ctx, x, y, r, slot_deg):
     soft_shadow(ctx, x + 0.6, y + 1.0, r, 1.6, 0.6)
-    g = cairo.RadialGradient(x - r * 0.4, y - r * 0.5, r * 0.1, x, y, r)
-    g.add_color_stop_rgb(0, 0.97, 0.97, 0.97)
-    g.add_color_stop_rgb(0.6, 0.66, 0.66, 0.68)
-    g.add_color_stop_rgb(1, 0.35, 0.35, 0.37)
+    g = radial_gradient((x - r * 0.4, y - r * 0.5, r * 0.1, x, y, r), [
+        (0, 0.97, 0.97, 0.97),
+        (0.6, 0.66, 0.66, 0.68),
+        (1, 0.35, 0.35, 0.37),
+    ])
     ctx.set_source(g)
     ctx.arc(x, y, r, 0, 2 * math.pi)
     ctx.fill()
@@ -199,11 +225,12 @@ def screw(ctx, x, y, r, slot_deg):
 
 
 def chrome_ring(ctx, cx, cy, r, width):
-    g = cairo.LinearGradient(cx - r, cy - r, cx + r, cy + r)
-    g.add_color_stop_rgb(0, 0.98, 0.98, 0.98)
-    g.add_color_stop_rgb(0.45, 0.55, 0.55, 0.58)
-    g.add_color_stop_rgb(0.55, 0.8, 0.8, 0.82)
-    g.add_color_stop_rgb(1, 0.3, 0.3, 0.32)
+    g = linear_gradient((cx - r, cy - r, cx + r, cy + r), [
+        (0, 0.98, 0.98, 0.98),
+        (0.45, 0.55, 0.55, 0.58),
+        (0.55, 0.8, 0.8, 0.82),
+        (1, 0.3, 0.3, 0.32),
+    ])
     ctx.set_source(g)
     ctx.set_line_width(width)
     ctx.arc(cx, cy, r, 0, 2 * math.pi)
@@ -216,14 +243,11 @@ def black_panel(ctx, x, y, w, h, r):
     ctx.set_source_rgba(1, 1, 1, 0.18)
     ctx.fill()
     rounded_rect(ctx, x, y, w, h, r)
-    g = cairo.LinearGradient(0, y, 0, y + h)
-    g.add_color_stop_rgb(0, 0.13, 0.13, 0.14)
-    g.add_color_stop_rgb(1, 0.06, 0.06, 0.065)
-    ctx.set_source(g)
-    ctx.fill_preserve()
-    ctx.set_source_rgba(0, 0, 0, 0.8)
-    ctx.set_line_width(1)
-    ctx.stroke()
+    g = linear_gradient((0, y, 0, y + h), [
+        (0, 0.13, 0.13, 0.14),
+        (1, 0.06, 0.06, 0.065),
+    ])
+    fill_and_outline(ctx, g, 0.8, 1)
 
 
 # --- background ------------------------------------------------------------
@@ -232,17 +256,19 @@ def enclosure(ctx):
     ctx.set_source_rgb(0.09, 0.09, 0.1)
     ctx.paint()
     rounded_rect(ctx, 0.5, 0.5, EDITOR_W - 1, EDITOR_H - 1, 12)
-    g = cairo.LinearGradient(0, 0, EDITOR_W * 0.35, EDITOR_H)
-    g.add_color_stop_rgb(0, 0.84, 0.15, 0.11)
-    g.add_color_stop_rgb(0.55, 0.72, 0.1, 0.08)
-    g.add_color_stop_rgb(1, 0.5, 0.06, 0.05)
+    g = linear_gradient((0, 0, EDITOR_W * 0.35, EDITOR_H), [
+        (0, 0.84, 0.15, 0.11),
+        (0.55, 0.72, 0.1, 0.08),
+        (1, 0.5, 0.06, 0.05),
+    ])
     ctx.set_source(g)
     ctx.fill()
 
     # Light falling from the top left onto the casting.
-    g = cairo.RadialGradient(250, 20, 10, 250, 40, 330)
-    g.add_color_stop_rgba(0, 1, 0.85, 0.8, 0.22)
-    g.add_color_stop_rgba(1, 1, 0.85, 0.8, 0)
+    g = radial_gradient((250, 20, 10, 250, 40, 330), [
+        (0, 1, 0.85, 0.8, 0.22),
+        (1, 1, 0.85, 0.8, 0),
+    ])
     rounded_rect(ctx, 0.5, 0.5, EDITOR_W - 1, EDITOR_H - 1, 12)
     ctx.set_source(g)
     ctx.fill()
@@ -257,10 +283,11 @@ def enclosure(ctx):
     # Bevelled rim: lit along the top and left, in shade along the bottom.
     ctx.set_line_width(2)
     rounded_rect(ctx, 2, 2, EDITOR_W - 4, EDITOR_H - 4, 11)
-    g = cairo.LinearGradient(0, 0, 0, EDITOR_H)
-    g.add_color_stop_rgba(0, 1, 0.8, 0.75, 0.55)
-    g.add_color_stop_rgba(0.5, 1, 0.8, 0.75, 0.1)
-    g.add_color_stop_rgba(1, 0, 0, 0, 0.55)
+    g = linear_gradient((0, 0, 0, EDITOR_H), [
+        (0, 1, 0.8, 0.75, 0.55),
+        (0.5, 1, 0.8, 0.75, 0.1),
+        (1, 0, 0, 0, 0.55),
+    ])
     ctx.set_source(g)
     ctx.stroke()
     rounded_rect(ctx, 0.5, 0.5, EDITOR_W - 1, EDITOR_H - 1, 12)
@@ -274,10 +301,11 @@ def treadle_well(ctx):
     ox, oy = PEDAL_ORIGIN
     x0, x1 = ox + 6, ox + 182
     rounded_rect(ctx, x0, oy + 4, x1 - x0, 323, 9)
-    g = cairo.LinearGradient(0, 0, 0, EDITOR_H)
-    g.add_color_stop_rgb(0, 0.05, 0.05, 0.05)
-    g.add_color_stop_rgb(0.5, 0.12, 0.12, 0.12)
-    g.add_color_stop_rgb(1, 0.04, 0.04, 0.04)
+    g = linear_gradient((0, 0, 0, EDITOR_H), [
+        (0, 0.05, 0.05, 0.05),
+        (0.5, 0.12, 0.12, 0.12),
+        (1, 0.04, 0.04, 0.04),
+    ])
     ctx.set_source(g)
     ctx.fill()
     rounded_rect(ctx, x0, oy + 4, x1 - x0, 323, 9)
@@ -317,10 +345,11 @@ def logo(ctx, cx, baseline, size):
     set_font(ctx, SERIF, size)
     ctx.set_source_rgba(0, 0, 0, 0.5)
     text(ctx, "CORVALENT", cx + 0.6, baseline + 1.2, align=0.5, tracking=1.2)
-    g = cairo.LinearGradient(0, baseline - size, 0, baseline)
-    g.add_color_stop_rgb(0, 1.0, 0.98, 0.93)
-    g.add_color_stop_rgb(0.55, 0.9, 0.86, 0.76)
-    g.add_color_stop_rgb(1, 0.72, 0.68, 0.6)
+    g = linear_gradient((0, baseline - size, 0, baseline), [
+        (0, 1.0, 0.98, 0.93),
+        (0.55, 0.9, 0.86, 0.76),
+        (1, 0.72, 0.68, 0.6),
+    ])
     ctx.set_source(g)
     text(ctx, "CORVALENT", cx, baseline, align=0.5, tracking=1.2)
 
@@ -411,16 +440,18 @@ def badge(ctx):
     ctx.set_source_rgba(0, 0, 0, 0.6)
     ctx.fill()
     rounded_rect(ctx, x0 + 0.5, y0 + 0.5, w - 1, h - 1, 4)
-    g = cairo.LinearGradient(x0, y0, x0 + w * 0.3, y1)
-    g.add_color_stop_rgb(0, 0.98, 0.98, 0.98)
-    g.add_color_stop_rgb(0.5, 0.6, 0.6, 0.63)
-    g.add_color_stop_rgb(1, 0.85, 0.85, 0.87)
+    g = linear_gradient((x0, y0, x0 + w * 0.3, y1), [
+        (0, 0.98, 0.98, 0.98),
+        (0.5, 0.6, 0.6, 0.63),
+        (1, 0.85, 0.85, 0.87),
+    ])
     ctx.set_source(g)
     ctx.fill()
     rounded_rect(ctx, x0 + 2.5, y0 + 2.5, w - 5, h - 5, 2.5)
-    g = cairo.LinearGradient(0, y0, 0, y1)
-    g.add_color_stop_rgb(0, 0.2, 0.02, 0.02)
-    g.add_color_stop_rgb(1, 0.42, 0.05, 0.04)
+    g = linear_gradient((0, y0, 0, y1), [
+        (0, 0.2, 0.02, 0.02),
+        (1, 0.42, 0.05, 0.04),
+    ])
     ctx.set_source(g)
     ctx.fill()
     set_font(ctx, SERIF, 10)
@@ -456,9 +487,10 @@ def treadle(ctx, tilt):
     # Cast red frame, lighter when the toe faces the light.
     treadle_outline(ctx, tilt)
     shade = 1.0 + 0.12 * lift
-    g = cairo.LinearGradient(0, 0, PEDAL_W, PEDAL_H)
-    g.add_color_stop_rgb(0, min(0.86 * shade, 1), 0.15 * shade, 0.11 * shade)
-    g.add_color_stop_rgb(1, 0.52 * shade, 0.06 * shade, 0.05 * shade)
+    g = linear_gradient((0, 0, PEDAL_W, PEDAL_H), [
+        (0, min(0.86 * shade, 1), 0.15 * shade, 0.11 * shade),
+        (1, 0.52 * shade, 0.06 * shade, 0.05 * shade),
+    ])
     ctx.set_source(g)
     ctx.fill()
     treadle_outline(ctx, tilt)
@@ -470,9 +502,10 @@ def treadle(ctx, tilt):
     band = 20.0 / TREADLE_HALF_L
     for v0, v1 in ((-0.93, -band), (band, 0.93)):
         treadle_outline(ctx, tilt, inset_u=0.08, v0=v0, v1=v1, corner=0.05)
-        g = cairo.LinearGradient(0, 0, 0, PEDAL_H)
-        g.add_color_stop_rgb(0, 0.1 + 0.025 * lift, 0.1 + 0.025 * lift, 0.105 + 0.025 * lift)
-        g.add_color_stop_rgb(1, 0.07, 0.07, 0.075)
+        g = linear_gradient((0, 0, 0, PEDAL_H), [
+            (0, 0.1 + 0.025 * lift, 0.1 + 0.025 * lift, 0.105 + 0.025 * lift),
+            (1, 0.07, 0.07, 0.075),
+        ])
         ctx.set_source(g)
         ctx.fill()
         steps = int(round((v1 - v0) * TREADLE_HALF_L / 7.0))
@@ -498,16 +531,13 @@ def treadle(ctx, tilt):
     # The hinge bar over the axle, carrying the badge.
     bar = 0.8 * band
     treadle_outline(ctx, tilt, inset_u=0.02, v0=-bar, v1=bar, corner=0.0)
-    g = cairo.LinearGradient(0, PIVOT_Y - 16, 0, PIVOT_Y + 16)
-    g.add_color_stop_rgb(0, 0.9, 0.9, 0.92)
-    g.add_color_stop_rgb(0.45, 0.62, 0.62, 0.65)
-    g.add_color_stop_rgb(0.55, 0.5, 0.5, 0.53)
-    g.add_color_stop_rgb(1, 0.3, 0.3, 0.32)
-    ctx.set_source(g)
-    ctx.fill_preserve()
-    ctx.set_source_rgba(0, 0, 0, 0.7)
-    ctx.set_line_width(1)
-    ctx.stroke()
+    g = linear_gradient((0, PIVOT_Y - 16, 0, PIVOT_Y + 16), [
+        (0, 0.9, 0.9, 0.92),
+        (0.45, 0.62, 0.62, 0.65),
+        (0.55, 0.5, 0.5, 0.53),
+        (1, 0.3, 0.3, 0.32),
+    ])
+    fill_and_outline(ctx, g, 0.7, 1)
     for u in (0.62, 0.86):
         x, y = treadle_point(u, 0.0, tilt)
         screw(ctx, x, y, 3.2, 60 + 40 * u)
@@ -544,9 +574,10 @@ def pedal_strip():
 # --- knobs, switch, light, credits -----------------------------------------
 
 def knurled_skirt(ctx, cx, cy, r, angle, colour_hi, colour_lo):
-    g = cairo.LinearGradient(cx - r, cy - r, cx + r, cy + r)
-    g.add_color_stop_rgb(0, *colour_hi)
-    g.add_color_stop_rgb(1, *colour_lo)
+    g = linear_gradient((cx - r, cy - r, cx + r, cy + r), [
+        (0, *colour_hi),
+        (1, *colour_lo),
+    ])
     ctx.set_source(g)
     ctx.arc(cx, cy, r, 0, 2 * math.pi)
     ctx.fill()
@@ -569,10 +600,11 @@ def knob(ctx, angle, metal):
     pointer = angle - math.pi / 2
     if metal:
         knurled_skirt(ctx, cx, cy, 16.5, pointer, (0.3, 0.3, 0.32), (0.05, 0.05, 0.06))
-        g = cairo.RadialGradient(cx - 4, cy - 5, 1, cx, cy, 12)
-        g.add_color_stop_rgb(0, 0.98, 0.98, 0.98)
-        g.add_color_stop_rgb(0.55, 0.74, 0.74, 0.76)
-        g.add_color_stop_rgb(1, 0.45, 0.45, 0.48)
+        g = radial_gradient((cx - 4, cy - 5, 1, cx, cy, 12), [
+            (0, 0.98, 0.98, 0.98),
+            (0.55, 0.74, 0.74, 0.76),
+            (1, 0.45, 0.45, 0.48),
+        ])
         ctx.set_source(g)
         ctx.arc(cx, cy, 11.5, 0, 2 * math.pi)
         ctx.fill()
@@ -589,9 +621,10 @@ def knob(ctx, angle, metal):
         colour, inner, outer, width = (0.88, 0.1, 0.07), 3.0, 11.0, 2.2
     else:
         knurled_skirt(ctx, cx, cy, 16.5, pointer, (0.22, 0.22, 0.23), (0.02, 0.02, 0.02))
-        g = cairo.RadialGradient(cx - 4, cy - 5, 1, cx, cy, 13)
-        g.add_color_stop_rgb(0, 0.28, 0.28, 0.29)
-        g.add_color_stop_rgb(1, 0.04, 0.04, 0.045)
+        g = radial_gradient((cx - 4, cy - 5, 1, cx, cy, 13), [
+            (0, 0.28, 0.28, 0.29),
+            (1, 0.04, 0.04, 0.045),
+        ])
         ctx.set_source(g)
         ctx.arc(cx, cy, 12.5, 0, 2 * math.pi)
         ctx.fill()
@@ -629,15 +662,12 @@ def foot_switch(ctx, pressed):
         a = math.pi / 6 + k * math.pi / 3
         ctx.line_to(cx + 17.0 * math.cos(a), cy + 17.0 * math.sin(a))
     ctx.close_path()
-    g = cairo.LinearGradient(cx - 17, cy - 17, cx + 17, cy + 17)
-    g.add_color_stop_rgb(0, 0.95, 0.95, 0.96)
-    g.add_color_stop_rgb(0.5, 0.55, 0.55, 0.58)
-    g.add_color_stop_rgb(1, 0.28, 0.28, 0.3)
-    ctx.set_source(g)
-    ctx.fill_preserve()
-    ctx.set_source_rgba(0, 0, 0, 0.6)
-    ctx.set_line_width(0.8)
-    ctx.stroke()
+    g = linear_gradient((cx - 17, cy - 17, cx + 17, cy + 17), [
+        (0, 0.95, 0.95, 0.96),
+        (0.5, 0.55, 0.55, 0.58),
+        (1, 0.28, 0.28, 0.3),
+    ])
+    fill_and_outline(ctx, g, 0.6, 0.8)
     ctx.set_source_rgba(0, 0, 0, 0.5)
     ctx.arc(cx, cy, 12.6, 0, 2 * math.pi)
     ctx.fill()
@@ -667,15 +697,17 @@ def button_strip():
 def led(ctx, lit):
     cx, cy, r = 4.0, 4.0, 3.7
     if lit:
-        g = cairo.RadialGradient(cx - 0.6, cy - 0.7, 0.2, cx, cy, r)
-        g.add_color_stop_rgb(0, 1.0, 1.0, 0.85)
-        g.add_color_stop_rgb(0.4, 1.0, 0.93, 0.25)
-        g.add_color_stop_rgb(1, 0.9, 0.6, 0.0)
+        g = radial_gradient((cx - 0.6, cy - 0.7, 0.2, cx, cy, r), [
+            (0, 1.0, 1.0, 0.85),
+            (0.4, 1.0, 0.93, 0.25),
+            (1, 0.9, 0.6, 0.0),
+        ])
     else:
-        g = cairo.RadialGradient(cx - 0.8, cy - 1.0, 0.2, cx, cy, r)
-        g.add_color_stop_rgb(0, 0.62, 0.55, 0.3)
-        g.add_color_stop_rgb(0.5, 0.36, 0.3, 0.08)
-        g.add_color_stop_rgb(1, 0.2, 0.16, 0.03)
+        g = radial_gradient((cx - 0.8, cy - 1.0, 0.2, cx, cy, r), [
+            (0, 0.62, 0.55, 0.3),
+            (0.5, 0.36, 0.3, 0.08),
+            (1, 0.2, 0.16, 0.03),
+        ])
     ctx.set_source(g)
     ctx.arc(cx, cy, r, 0, 2 * math.pi)
     ctx.fill()
@@ -693,16 +725,18 @@ def about_panel():
     s = cairo.ImageSurface(cairo.FORMAT_ARGB32, w, h)
     ctx = cairo.Context(s)
     rounded_rect(ctx, 0.5, 0.5, w - 1, h - 1, 7)
-    g = cairo.LinearGradient(0, 0, 0, h)
-    g.add_color_stop_rgb(0, 0.17, 0.17, 0.18)
-    g.add_color_stop_rgb(1, 0.05, 0.05, 0.055)
+    g = linear_gradient((0, 0, 0, h), [
+        (0, 0.17, 0.17, 0.18),
+        (1, 0.05, 0.05, 0.055),
+    ])
     ctx.set_source(g)
     ctx.fill()
     rounded_rect(ctx, 1.5, 1.5, w - 3, h - 3, 6)
-    chrome = cairo.LinearGradient(0, 0, w, h)
-    chrome.add_color_stop_rgb(0, 0.95, 0.95, 0.96)
-    chrome.add_color_stop_rgb(0.5, 0.5, 0.5, 0.53)
-    chrome.add_color_stop_rgb(1, 0.85, 0.85, 0.87)
+    chrome = linear_gradient((0, 0, w, h), [
+        (0, 0.95, 0.95, 0.96),
+        (0.5, 0.5, 0.5, 0.53),
+        (1, 0.85, 0.85, 0.87),
+    ])
     ctx.set_source(chrome)
     ctx.set_line_width(2)
     ctx.stroke()

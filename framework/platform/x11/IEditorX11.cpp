@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -70,9 +71,13 @@ void IEditorX11::HostDirectory(GrowBuf* out) {
 }
 
 void IEditorX11::ModuleDirectory(GrowBuf* out) {
+  // The loader reports the name the module was loaded by, which may be relative.
   Dl_info info{};
-  const bool found = dladdr(&gModuleAnchor, &info) != 0 && info.dli_fname != nullptr;
-  SetDirectoryOf(out, found ? info.dli_fname : "");
+  char* path = dladdr(&gModuleAnchor, &info) != 0 && info.dli_fname != nullptr
+                   ? realpath(info.dli_fname, nullptr)
+                   : nullptr;
+  SetDirectoryOf(out, path != nullptr ? path : "");
+  std::free(path);
 }
 
 void IEditorX11::PromptFileName(GrowBuf* out, int, const char*) {

@@ -14,6 +14,7 @@
 
 #include "framework/core/IParameter.h"
 #include "framework/platform/PlugMutex.h"
+#include "framework/platform/x11/X11Display.h"
 #include "framework/platform/x11/X11EntryField.h"
 #include "framework/platform/x11/X11ErrorTrap.h"
 #include "framework/platform/x11/X11Font.h"
@@ -153,7 +154,7 @@ struct X11EditorWindow::Impl {
 };
 
 bool X11EditorWindow::Impl::Open(Window parent) {
-  display_ = XOpenDisplay(nullptr);
+  display_ = OpenDisplay();
   if (display_ == nullptr) return false;
   XVisualInfo info{};
   bool created = false;
