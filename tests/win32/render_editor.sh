@@ -102,5 +102,7 @@ done
 [ -s "$work/editor.raw" ] || fail "no output written"
 wine_run "$render" --load-chunk "Z:$work/editor.state" --list --out "Z:$work/unused.raw" \
   >"$work/list.txt" || fail "the saved state does not load"
-grep -Eq '^ +2 +Tone +0\.2500' "$work/list.txt" || fail "the saved state lacks the typed Tone"
+for row in 'Level .* 0\.7500' 'Drive .* 0\.5300' 'Tone .* 0\.2500' 'Distortion .* Off'; do
+  grep -Eq "^ +[0-9]+ +$row" "$work/list.txt" || fail "the saved state lacks: $row"
+done
 echo "render_editor: passed"
