@@ -4,11 +4,11 @@
 
 #include "effect/CorvalentEffect.h"
 #include "framework/editor/IBitmapControl.h"
+#include "framework/editor/IEditorRaster.h"
 #include "framework/editor/IKnobControl.h"
 #include "framework/editor/IOverlayControl.h"
 #include "framework/editor/IToggleArea.h"
 #include "framework/editor/StompSwitch.h"
-#include "framework/editor/IEditorRaster.h"
 #include "framework/platform/EditorFactory.h"
 #include "framework/platform/Module.h"
 

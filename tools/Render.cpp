@@ -8,10 +8,10 @@
 
 #include "tools/Automation.h"
 #include "tools/DemoSignal.h"
-#include "tools/EditorSession.h"
 #include "tools/HostPlatform.h"
 #include "tools/OutputFile.h"
 #include "tools/PluginHost.h"
+#include "tools/RenderWithEditor.h"
 #include "tools/SignalStats.h"
 
 namespace render {

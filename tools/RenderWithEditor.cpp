@@ -1,4 +1,4 @@
-#include "tools/EditorSession.h"
+#include "tools/RenderWithEditor.h"
 
 #include <cstdio>
 #include <thread>
