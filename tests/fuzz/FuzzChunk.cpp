@@ -17,12 +17,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < plug.effect->numParams; ++i) {
     before.push_back(plug.effect->getParameter(plug.effect, i));
   }
-  const vst::VstIntPtr taken = plug.Dispatch(vst::effSetChunk, bank ? 0 : 1,
-                                             static_cast<vst::VstIntPtr>(block.size()),
-                                             block.empty() ? nullptr : block.data());
+  const vst::VstIntPtr taken =
+      plug.Dispatch(vst::effSetChunk, bank ? 0 : 1, static_cast<vst::VstIntPtr>(block.size()),
+                    block.empty() ? nullptr : block.data());
   if (taken == 0) {
     for (int i = 0; i < plug.effect->numParams; ++i) {
-      if (plug.effect->getParameter(plug.effect, i) != before[static_cast<size_t>(i)]) __builtin_trap();
+      if (plug.effect->getParameter(plug.effect, i) != before[static_cast<size_t>(i)])
+        __builtin_trap();
     }
   }
   plug.ProcessAndCheck();

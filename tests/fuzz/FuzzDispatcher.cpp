@@ -94,14 +94,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vst::VstIntPtr value = c.value;
     // Where value carries a pointer, it is the record or nothing.
     if (opcode == vst::effSetSpeakerArrangement || opcode == vst::effGetSpeakerArrangement) {
-      value = (c.value & 1) ? reinterpret_cast<vst::VstIntPtr>(
-                                  opcode == vst::effSetSpeakerArrangement
-                                      ? static_cast<void*>(&records.arrangement)
-                                      : static_cast<void*>(&records.pointer))
-                            : 0;
+      value = (c.value & 1)
+                  ? reinterpret_cast<vst::VstIntPtr>(opcode == vst::effSetSpeakerArrangement
+                                                         ? static_cast<void*>(&records.arrangement)
+                                                         : static_cast<void*>(&records.pointer))
+                  : 0;
     }
     // effSetChunk reads value bytes from ptr: the size of what ptr holds.
-    if (opcode == vst::effSetChunk) value = ptr ? static_cast<vst::VstIntPtr>(c.textLength % 72) : 0;
+    if (opcode == vst::effSetChunk)
+      value = ptr ? static_cast<vst::VstIntPtr>(c.textLength % 72) : 0;
     plug.Dispatch(opcode, c.index, value, ptr, c.opt);
     if ((c.tail[3] & 3) == 0) plug.ProcessAndCheck();
   }

@@ -25,10 +25,12 @@ class FuzzInstance {
   }
 
   // One block of a test signal; traps when the output is not finite or not
-  // bounded, which no input may cause.
+  // bounded, which no input may cause. An output the host's requests
+  // disconnected is not written, so it keeps its zeros.
   void ProcessAndCheck() {
-    float left[kFrames], right[kFrames], outLeft[kFrames], outRight[kFrames];
-    for (int i = 0; i < kFrames; ++i) left[i] = right[i] = 0.5f * std::sin(0.05f * static_cast<float>(i));
+    float left[kFrames], right[kFrames], outLeft[kFrames] = {}, outRight[kFrames] = {};
+    for (int i = 0; i < kFrames; ++i)
+      left[i] = right[i] = 0.5f * std::sin(0.05f * static_cast<float>(i));
     float* in[2] = {left, right};
     float* out[2] = {outLeft, outRight};
     effect->processReplacing(effect, in, out, kFrames);
