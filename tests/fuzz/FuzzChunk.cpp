@@ -10,7 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  FuzzInstance plug;
+  // One instance for the whole run: creating one costs more than the request.
+  static FuzzInstance plug;
   const bool bank = (data[0] & 1) != 0;
   std::vector<uint8_t> block(data + 1, data + size);
   std::vector<float> before;

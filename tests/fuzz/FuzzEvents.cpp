@@ -10,7 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   constexpr size_t kEventBytes = 12;
-  FuzzInstance plug;
+  // One instance for the whole run: creating one costs more than the request.
+  static FuzzInstance plug;
   const size_t count = size / kEventBytes;
   std::vector<vst::VstMidiEvent> events(count);
   // VstEvents ends in a two-entry array that hosts extend.
