@@ -1,8 +1,5 @@
 // Sequences of host requests: each 16 input bytes are one call (opcode,
-// index, value, opt, buffer kind). Requests that take a pointer get one of
-// the host's usual kinds: none, a text buffer as large as the plug-in's
-// longest text, a text of the input's bytes (unterminated within its tiny
-// buffer but for the last byte), or the record the opcode expects.
+// index, value, opt, what ptr carries).
 
 #include <cstdint>
 #include <cstring>
@@ -34,22 +31,8 @@ struct Records {
   void* pointer;
 };
 
-void* Buffer(Records& r, const Call& c, vst::VstInt32 opcode) {
-  switch (c.bufferKind % 4) {
-    case 0:
-      return nullptr;
-    case 1:
-      std::memset(r.text, 'x', sizeof r.text);
-      r.text[sizeof r.text - 1] = '\0';
-      r.text[c.textLength % sizeof r.text] = '\0';
-      return r.text;
-    case 2:
-      std::memcpy(r.text, c.tail, sizeof c.tail);
-      r.text[sizeof c.tail] = '\0';
-      return r.text;
-    default:
-      break;
-  }
+// The record an opcode reads or writes through ptr; null for text opcodes.
+void* Record(Records& r, const Call& c, vst::VstInt32 opcode) {
   switch (opcode) {
     case vst::effGetInputProperties:
     case vst::effGetOutputProperties:
@@ -74,8 +57,25 @@ void* Buffer(Records& r, const Call& c, vst::VstInt32 opcode) {
     case vst::effGetSpeakerArrangement:
       return &r.pointer;
     default:
-      return r.text;
+      return nullptr;
   }
+}
+
+// A host passes nothing, or what the opcode expects: its record, or for text
+// opcodes a buffer as large as the plug-in's longest text or a short text of
+// the input's bytes.
+void* Buffer(Records& r, const Call& c, vst::VstInt32 opcode) {
+  if (c.bufferKind % 3 == 0) return nullptr;
+  if (void* record = Record(r, c, opcode)) return record;
+  if (c.bufferKind % 3 == 1) {
+    std::memset(r.text, 'x', sizeof r.text);
+    r.text[sizeof r.text - 1] = '\0';
+    r.text[c.textLength % sizeof r.text] = '\0';
+  } else {
+    std::memcpy(r.text, c.tail, sizeof c.tail);
+    r.text[sizeof c.tail] = '\0';
+  }
+  return r.text;
 }
 
 }  // namespace
