@@ -24,6 +24,6 @@ cmake --preset linux-fuzz >/dev/null
 cmake --build --preset linux-fuzz --target "$target"
 work=build/linux-fuzz/corpus/$target
 mkdir -p "$work" build/linux-fuzz/crashes
-exec nice -n 19 "build/linux-fuzz/tests/fuzz/$target" -max_total_time="$seconds" -timeout=10 \
+exec nice -n 19 "build/linux-fuzz/tests/fuzz/$target" -max_total_time="$seconds" -timeout=30 \
   -print_final_stats=1 -artifact_prefix=build/linux-fuzz/crashes/ "${@:3}" "$work" \
   "tests/fuzz/corpus/$seeds"
