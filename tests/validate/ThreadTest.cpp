@@ -82,6 +82,30 @@ TEST(Threads, AutomationAndMidiWhileProcessing) {
   EXPECT_TRUE(bounded);
 }
 
+// Editor requests from the interface thread while audio runs. Without a
+// parent window the editor cannot open; once the editor exists, this is where
+// its open and close cycles run against a real parent.
+TEST(Threads, EditorRequestsWhileProcessing) {
+  auto host = StartedInstance(48000.0, 256);
+  vst::AEffect* effect = host->effect;
+  ASSERT_NE(effect, nullptr);
+  std::atomic<bool> done{false};
+  std::thread audio([&] {
+    std::vector<float> block(256, 0.2f);
+    float* channels[2] = {block.data(), block.data()};
+    while (!done) effect->processReplacing(effect, channels, channels, 256);
+  });
+  for (int cycle = 0; cycle < 200; ++cycle) {
+    const vst::ERect* rect = nullptr;
+    host->Dispatch(vst::effEditGetRect, 0, 0, &rect);
+    host->Dispatch(vst::effEditOpen, 0, 0, nullptr);
+    host->Dispatch(vst::effEditIdle);
+    host->Dispatch(vst::effEditClose);
+  }
+  done = true;
+  audio.join();
+}
+
 // Hosts create and destroy instances from several threads at once.
 TEST(Threads, InstancesCreatedAndClosedConcurrently) {
   auto cycle = [](int rounds) {
