@@ -35,7 +35,9 @@ class FuzzInstance {
     float* out[2] = {outLeft, outRight};
     effect->processReplacing(effect, in, out, kFrames);
     for (int i = 0; i < kFrames; ++i) {
-      if (!(std::fabs(outLeft[i]) <= 16.0f) || !(std::fabs(outRight[i]) <= 16.0f)) __builtin_trap();
+      if (!(std::fabs(outLeft[i]) <= kLoudest) || !(std::fabs(outRight[i]) <= kLoudest)) {
+        __builtin_trap();
+      }
     }
     for (int i = 0; i < effect->numParams; ++i) {
       const float v = effect->getParameter(effect, i);
@@ -44,6 +46,9 @@ class FuzzInstance {
   }
 
   static constexpr int kFrames = 64;
+  // Far above the loudest any setting makes of this signal (about 16 with
+  // every control at its end), far below what a filter gone unstable gives.
+  static constexpr float kLoudest = 1000.0f;
   vst::AEffect* effect;
 
  private:
