@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "framework/core/IProcessorBase.h"
-#include "framework/editor/IEditorBase.h"
+#include "framework/platform/headless/IEditorHeadless.h"
 
 // An IProcessorBase whose host-facing hooks do nothing.
 class StubbedProcessor : public IProcessorBase {
@@ -47,9 +47,10 @@ class TestProcessor : public StubbedProcessor {
 };
 
 // Records what the plug-in hands to its editor; tells the test when deleted.
-class FakeEditor : public IEditorBase {
+class FakeEditor : public IEditorHeadless {
  public:
-  explicit FakeEditor(bool* deleted = nullptr) : deleted_(deleted) {}
+  explicit FakeEditor(bool* deleted = nullptr)
+      : IEditorHeadless(nullptr, 0, 0, 0), deleted_(deleted) {}
   ~FakeEditor() override {
     if (deleted_) *deleted_ = true;
   }

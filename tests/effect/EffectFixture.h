@@ -4,12 +4,13 @@
 #include <vector>
 
 #include "effect/CorvalentEffect.h"
-#include "framework/editor/IEditorBase.h"
+#include "framework/platform/headless/IEditorHeadless.h"
 
 // Records what the effect pushes into an editor: one value per control.
-class FakeEditor : public IEditorBase {
+class FakeEditor : public IEditorHeadless {
  public:
   static constexpr int kControls = 27;
+  FakeEditor() : IEditorHeadless(nullptr, 0, 0, 0) {}
   void CreateDrawSurface() override {}
   void PushParameterToControls(int paramIndex, double value, bool normalized) override {
     parameterPushes.push_back({paramIndex, value, normalized});
