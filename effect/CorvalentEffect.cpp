@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "effect/CorvalentEditorLayout.h"
 #include "effect/LevelLaw.h"
 #include "framework/editor/IEditorBase.h"
 
@@ -71,6 +72,7 @@ CorvalentEffect::CorvalentEffect(vst::audioMasterCallback hostCallback)
   DefinePreset("Init", 0.5, 0.5, 0.5, 0.0, 0.0, 1, 1);
   DefineDefaultPresets("Init", kPresetCount - 1);
   pitch_.SetSampleRate(sampleRate_);
+  BuildCorvalentEditor(*this);
 }
 
 void CorvalentEffect::PrepareAudio() {

@@ -1,0 +1,108 @@
+#include "framework/platform/x11/X11Input.h"
+
+#include <X11/X.h>
+#include <X11/keysym.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace x11 {
+namespace {
+
+// Win32 virtual keys whose codes the editor gives meaning to.
+constexpr int kVkSpace = 0x20;
+constexpr int kVkLeft = 0x25;
+constexpr int kVkUp = 0x26;
+constexpr int kVkRight = 0x27;
+constexpr int kVkDown = 0x28;
+constexpr int kVkDigit0 = 0x30;
+constexpr int kVkLetterA = 0x41;
+constexpr int kVkNumpad1 = 0x61;
+constexpr int kVkLastMappedToLetters = 0x7A;  // F11
+
+struct KeysymToVirtualKey {
+  unsigned long keysym;
+  int virtualKey;
+};
+
+// Keys without a run of consecutive symbols; digits, letters, keypad digits
+// and function keys are mapped by range below.
+constexpr KeysymToVirtualKey kNamedKeys[] = {
+    {XK_space, kVkSpace},   {XK_Left, kVkLeft},     {XK_Up, kVkUp},       {XK_Right, kVkRight},
+    {XK_Down, kVkDown},     {XK_KP_Multiply, 0x6A}, {XK_KP_Add, 0x6B},    {XK_KP_Separator, 0x6C},
+    {XK_KP_Subtract, 0x6D}, {XK_KP_Decimal, 0x6E},  {XK_KP_Divide, 0x6F},
+};
+
+int VirtualKeyFromKeysym(unsigned long keysym) {
+  for (const KeysymToVirtualKey& key : kNamedKeys) {
+    if (key.keysym == keysym) return key.virtualKey;
+  }
+  if (keysym >= XK_0 && keysym <= XK_9) return kVkDigit0 + static_cast<int>(keysym - XK_0);
+  if (keysym >= XK_A && keysym <= XK_Z) return kVkLetterA + static_cast<int>(keysym - XK_A);
+  if (keysym >= XK_a && keysym <= XK_z) return kVkLetterA + static_cast<int>(keysym - XK_a);
+  if (keysym >= XK_KP_1 && keysym <= XK_KP_9)
+    return kVkNumpad1 + static_cast<int>(keysym - XK_KP_1);
+  if (keysym >= XK_F1 && keysym <= XK_F11) return 0x70 + static_cast<int>(keysym - XK_F1);
+  return -1;
+}
+
+unsigned ButtonMask(int button) {
+  switch (button) {
+    case kButtonLeft:
+      return Button1Mask;
+    case kButtonRight:
+      return Button3Mask;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+IMouseKeys MouseKeysFromState(unsigned state, int changedButton, bool pressed) {
+  const unsigned mask = ButtonMask(changedButton);
+  state = pressed ? (state | mask) : (state & ~mask);
+  IMouseKeys keys;
+  keys.left = (state & Button1Mask) != 0;
+  keys.right = (state & Button3Mask) != 0;
+  keys.shift = (state & ShiftMask) != 0;
+  keys.ctrl = (state & ControlMask) != 0;
+  keys.alt = (state & Mod1Mask) != 0;
+  return keys;
+}
+
+int KeyCodeFromKeysym(unsigned long keysym) {
+  const int vk = VirtualKeyFromKeysym(keysym);
+  switch (vk) {
+    case kVkSpace:
+      return KeySpace;
+    case kVkUp:
+      return KeyUp;
+    case kVkDown:
+      return KeyDown;
+    case kVkLeft:
+      return KeyLeft;
+    case kVkRight:
+      return KeyRight;
+    default:
+      break;
+  }
+  if (vk >= kVkDigit0 && vk <= kVkDigit0 + 9) return KeyDigit0 + (vk - kVkDigit0);
+  if (vk >= kVkLetterA && vk <= kVkLetterA + 25) return KeyA + (vk - kVkLetterA);
+  if (vk >= kVkNumpad1 && vk <= kVkLastMappedToLetters) return KeyA + (vk - kVkNumpad1);
+  return -1;
+}
+
+bool DoubleClickDetector::Press(int button, int x, int y, unsigned long timeMs) {
+  const bool completes = armed_ && button == button_ &&
+                         static_cast<uint32_t>(timeMs - timeMs_) <= intervalMs_ &&
+                         std::abs(x - x_) <= kBoxWidth / 2 && std::abs(y - y_) <= kBoxHeight / 2;
+  armed_ = !completes;
+  button_ = button;
+  x_ = x;
+  y_ = y;
+  timeMs_ = timeMs;
+  return completes;
+}
+
+}  // namespace x11
