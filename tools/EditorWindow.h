@@ -1,6 +1,7 @@
 #pragma once
 // A top-level window of the render host's own, in which a plug-in opens its
-// editor: an X11 window on Linux. One implementation per platform.
+// editor: an X11 window on Linux, a Win32 one on Windows. One implementation
+// per platform.
 
 #include <memory>
 #include <string>

@@ -6,19 +6,10 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "framework/editor/VirtualKeys.h"
+
 namespace x11 {
 namespace {
-
-// Win32 virtual keys whose codes the editor gives meaning to.
-constexpr int kVkSpace = 0x20;
-constexpr int kVkLeft = 0x25;
-constexpr int kVkUp = 0x26;
-constexpr int kVkRight = 0x27;
-constexpr int kVkDown = 0x28;
-constexpr int kVkDigit0 = 0x30;
-constexpr int kVkLetterA = 0x41;
-constexpr int kVkNumpad1 = 0x61;
-constexpr int kVkLastMappedToLetters = 0x7A;  // F11
 
 struct KeysymToVirtualKey {
   unsigned long keysym;
@@ -72,25 +63,7 @@ IMouseKeys MouseKeysFromState(unsigned state, int changedButton, bool pressed) {
 }
 
 int KeyCodeFromKeysym(unsigned long keysym) {
-  const int vk = VirtualKeyFromKeysym(keysym);
-  switch (vk) {
-    case kVkSpace:
-      return KeySpace;
-    case kVkUp:
-      return KeyUp;
-    case kVkDown:
-      return KeyDown;
-    case kVkLeft:
-      return KeyLeft;
-    case kVkRight:
-      return KeyRight;
-    default:
-      break;
-  }
-  if (vk >= kVkDigit0 && vk <= kVkDigit0 + 9) return KeyDigit0 + (vk - kVkDigit0);
-  if (vk >= kVkLetterA && vk <= kVkLetterA + 25) return KeyA + (vk - kVkLetterA);
-  if (vk >= kVkNumpad1 && vk <= kVkLastMappedToLetters) return KeyA + (vk - kVkNumpad1);
-  return -1;
+  return KeyCodeForVirtualKey(VirtualKeyFromKeysym(keysym));
 }
 
 bool DoubleClickDetector::Press(int button, int x, int y, unsigned long timeMs) {
