@@ -18,7 +18,8 @@ struct MemoryReader {
   uint32_t remaining;
 };
 
-// Past the end it serves zeros: libpng then fails on the data, not on a read.
+// A read past the end is an error: serving zeros instead would let a chunk
+// that claims two gigabytes keep the decoder skipping zeros for minutes.
 void ReadFromMemory(png_structp png, png_bytep out, size_t count) {
   auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
   std::memset(out, 0, count);
@@ -26,6 +27,7 @@ void ReadFromMemory(png_structp png, png_bytep out, size_t count) {
   std::memcpy(out, reader->cursor, take);
   reader->cursor += take;
   reader->remaining -= static_cast<uint32_t>(take);
+  if (take < count) png_error(png, "read past the end of the data");
 }
 
 // Every kind of PNG comes out as 8-bit blue, green, red, alpha.

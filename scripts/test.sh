@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Sets up everything and runs every test on every target:
 #   linux        native build, unit tests and protocol tests
-#   linux-asan   the same under AddressSanitizer and UndefinedBehaviorSanitizer
+#   linux-asan   the same under AddressSanitizer and UndefinedBehaviorSanitizer,
+#                leak checking on
+#   linux-tsan   the threaded tests (validator, binding) under ThreadSanitizer
+#   linux-fuzz   every fuzz target for a few seconds from its seed corpus
 #   win64        cross build, the same tests under wine64
 #   win32        cross build (this machine cannot run 32-bit Windows programs)
 #   linux-i386   static i386 build, tests under qemu-i386
@@ -14,7 +17,7 @@ cd "$repo"
 
 bash scripts/bootstrap.sh test || exit 1
 presets=("$@")
-[ ${#presets[@]} -gt 0 ] || presets=(linux linux-asan win64 win32 linux-i386)
+[ ${#presets[@]} -gt 0 ] || presets=(linux linux-asan linux-tsan linux-fuzz win64 win32 linux-i386)
 jobs=$(nproc)
 
 passed=0
@@ -24,12 +27,14 @@ step() {
   local name=$1
   shift
   echo "=== $name"
+  local started=$SECONDS
   if "$@"; then
     passed=$((passed + 1))
   else
     failed=$((failed + 1))
     failures+=("$name")
   fi
+  echo "=== $name: $((SECONDS - started)) s"
 }
 
 build_and_test() {

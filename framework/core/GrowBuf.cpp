@@ -43,7 +43,9 @@ void* GrowBuf::Resize(int32_t newSize, bool allowShrink) {
     if (allocation > std::numeric_limits<int32_t>::max()) return Data();
     if (allocation != allocatedSize_) {
       void* block = std::realloc(data_, static_cast<size_t>(allocation));
-      if (!block && newSize > 0) {
+      // A failed realloc keeps the old block, also when shrinking to 0;
+      // only a zero allocation (nothing left to keep) has freed it.
+      if (!block && allocation > 0) {
         block = std::malloc(static_cast<size_t>(allocation));
         if (!block) return Data();
         if (data_) std::memcpy(block, data_, static_cast<size_t>(std::min(usedSize_, newSize)));

@@ -164,11 +164,17 @@ int IProcessorBase::SetStateFromHost(bool bank, const void* data, int size) {
     }
   }
 
-  const int position = LoadState(&chunk, startPosition);
+  // A block that cannot be read whole must not cost the user the settings
+  // they have: what it did set is undone.
+  IStateChunk settings;
+  if (!SaveState(&settings)) return 0;
+  if (LoadState(&chunk, startPosition) < 0) {
+    LoadState(&settings, 0);
+    return 0;
+  }
   // A current-format bank keeps the presets as they are; anything else also
   // becomes the current preset's values.
   if (!(bank && version >= IStateChunk::kFormatVersion)) StoreCurrentPreset(nullptr);
-  if (position < 0) return 0;
   PushAllParametersToEditor();
   return 1;
 }

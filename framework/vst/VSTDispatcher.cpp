@@ -44,8 +44,11 @@ vst::VstIntPtr CanDo(const IProcessorVST& plug, const char* text) {
 
 vst::VstIntPtr ProcessEvents(IProcessorVST& plug, vst::VstEvents* events) {
   if (events == nullptr) return 0;
+  // The record declares two entries; hosts allocate numEvents of them. Indexing
+  // the declared array past two is undefined, so walk the entries by pointer.
+  vst::VstEvent* const* entries = events->events;
   for (vst::VstInt32 i = 0; i < events->numEvents; ++i) {
-    vst::VstEvent* event = events->events[i];
+    vst::VstEvent* event = entries[i];
     if (event == nullptr) continue;
     if (event->type == vst::kVstMidiType) {
       const auto* midi = reinterpret_cast<const vst::VstMidiEvent*>(event);

@@ -79,30 +79,30 @@ TEST(HostState, BlocksFromHost) {
     std::vector<unsigned char> block;
     int result;
     bool presetTakesValues;
-    int valuesLoaded;  // leading values taken from kOther; the next is clamped zero (-1: none)
   } cases[] = {
-      {"bank with header", true, Block(true, kOther), 1, false, 7},
-      {"program with header", false, Block(true, kOther), 1, true, 7},
-      {"bare values as bank", true, Block(false, kOther), 1, true, 7},
-      {"magic only reads nothing", true, {'t', 'f', 'f', 'p', 0, 0}, 0, true, -1},
-      {"short block", true, Block(true, {0.9, 0.8, 0.1, 7.0}), 0, false, 4},
-      {"one byte", false, {1}, 0, true, 0},
+      {"bank with header", true, Block(true, kOther), 1, false},
+      {"program with header", false, Block(true, kOther), 1, true},
+      {"bare values as bank", true, Block(false, kOther), 1, true},
+      // Blocks that cannot be read whole change neither values nor presets.
+      {"magic only reads nothing", true, {'t', 'f', 'f', 'p', 0, 0}, 0, false},
+      {"short block", true, Block(true, {0.9, 0.8, 0.1, 7.0}), 0, false},
+      {"short program block", false, Block(true, {0.9, 0.8, 0.1, 7.0}), 0, false},
+      {"one byte", false, {1}, 0, false},
   };
   for (const auto& c : cases) {
     StatePlug plug;
     const std::vector<double> before = plug.Values();
     plug.changed.clear();
-    IStateChunk presetBefore;
     EXPECT_EQ(plug.SetStateFromHost(c.bank, c.block.data(), static_cast<int>(c.block.size())),
               c.result)
         << c.name;
-    EXPECT_EQ(plug.changed.size(), 7u) << c.name;
+    // Every parameter is reported changed (twice when a failed block is undone).
+    EXPECT_EQ(plug.changed.size(), c.result == 1 ? 7u : 14u) << c.name;
     const std::vector<double> after = plug.Values();
     for (int i = 0; i < 7; ++i) {
       const size_t k = static_cast<size_t>(i);
-      const double expected = i < c.valuesLoaded    ? kOther[k]
-                              : i == c.valuesLoaded ? 0.0
-                                                    : before[k];
+      // A block is taken whole or not at all.
+      const double expected = c.result == 1 ? kOther[k] : before[k];
       EXPECT_EQ(after[k], expected) << c.name << " parameter " << i;
     }
     EXPECT_EQ(plug.Preset(0)->values.Size(), c.presetTakesValues ? 56 : 0) << c.name;

@@ -243,7 +243,7 @@ TEST_F(Dispatcher, ChunkHoldsHeaderAndSevenValues) {
   EXPECT_EQ(host.Dispatch(vst::effGetChunk, 0, 0, nullptr), 0);
 }
 
-TEST_F(Dispatcher, SetChunkLoadsWhatIsReadableAndClamps) {
+TEST_F(Dispatcher, SetChunkLoadsWholeBlocksAndClamps) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   struct Case {
     const char* name;
@@ -265,11 +265,7 @@ TEST_F(Dispatcher, SetChunkLoadsWhatIsReadableAndClamps) {
        1,
        {0.2f, 0.2f, 0.2f, 0.2f, 0.2f, 1.0f, 0.0f}},
       {"6 bytes with magic", {'t', 'f', 'f', 'p', 0, 0}, 1, 0, defaults},
-      {"40 bytes: four values",
-       Block(true, {0.9, 0.9, 0.9, 0.9}),
-       1,
-       0,
-       {0.9f, 0.9f, 0.9f, 0.9f, 0.0f, 1.0f, 1.0f}},
+      {"40 bytes: four values, refused whole", Block(true, {0.9, 0.9, 0.9, 0.9}), 1, 0, defaults},
       {"out of range",
        Block(true, {7.5, -3, 1e300, -1e300, 2, 5, -5}),
        1,

@@ -1,0 +1,219 @@
+// Every allocation of an operation made to fail in turn: instance creation,
+// sample-rate and block-size set-up, state exchange and image decoding must
+// each end in a usable instance (or image) or a clean refusal, with nothing
+// leaked and no exception reaching the host.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "framework/vst/VSTPluginMain.h"
+#include "raster/PXLoadJPEG.h"
+#include "raster/PXLoadPNG.h"
+#include "raster/PXMemBitmap.h"
+#include "tests/faults/FailingAllocator.h"
+#include "tests/raster/FixtureImages.h"
+
+namespace {
+
+namespace fa = failing_allocator;
+
+// A host that allocates nothing itself, so every refused allocation is the
+// plug-in's.
+vst::VstIntPtr QuietHost(vst::AEffect*, vst::VstInt32 opcode, vst::VstInt32, vst::VstIntPtr,
+                         void* ptr, float) {
+  if (opcode == vst::audioMasterGetProductString && ptr) static_cast<char*>(ptr)[0] = '\0';
+  return 0;
+}
+
+vst::VstIntPtr Dispatch(vst::AEffect* e, vst::VstInt32 opcode, vst::VstInt32 index = 0,
+                        vst::VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f) {
+  return e->dispatcher(e, opcode, index, value, ptr, opt);
+}
+
+vst::AEffect* StartedInstance() {
+  vst::AEffect* e = VSTPluginMain(&QuietHost);
+  if (!e) return nullptr;
+  Dispatch(e, vst::effOpen);
+  Dispatch(e, vst::effSetSampleRate, 0, 0, nullptr, 48000.0f);
+  Dispatch(e, vst::effSetBlockSize, 0, 512);
+  Dispatch(e, vst::effMainsChanged, 0, 1);
+  return e;
+}
+
+// A usable instance processes a block into finite, bounded samples.
+bool ProcessesSound(vst::AEffect* e, int frames = 512) {
+  std::vector<float> in(static_cast<size_t>(frames)), left(in.size()), right(in.size());
+  for (size_t i = 0; i < in.size(); ++i) in[i] = 0.3f * std::sin(0.03f * static_cast<float>(i));
+  float* ins[2] = {in.data(), in.data()};
+  float* outs[2] = {left.data(), right.data()};
+  e->processReplacing(e, ins, outs, frames);
+  for (size_t i = 0; i < in.size(); ++i) {
+    if (!(std::fabs(left[i]) <= 8.0f && std::fabs(right[i]) <= 8.0f)) return false;
+  }
+  return true;
+}
+
+std::vector<float> Parameters(vst::AEffect* e) {
+  std::vector<float> values;
+  for (int i = 0; i < e->numParams; ++i) values.push_back(e->getParameter(e, i));
+  return values;
+}
+
+std::vector<char> Block(const std::vector<double>& values) {
+  std::vector<char> block = {'t', 'f', 'f', 'p', 0, 0, 1, 0};
+  for (double v : values) {
+    char bytes[sizeof v];
+    std::memcpy(bytes, &v, sizeof v);
+    for (char b : bytes) block.push_back(b);
+  }
+  return block;
+}
+
+// Runs operation(n) with the n-th allocation failing, for n = 1, 2, ... until
+// an operation completes without reaching the failure. The allocator is
+// disarmed before the checks that follow each run; no block may outlive the
+// run and no exception may escape.
+void EveryAllocationFails(const char* what, const std::function<void(int64_t)>& operation) {
+  for (int64_t n = 1; n < 20000; ++n) {
+    const int64_t liveBefore = fa::LiveBlocks();
+    bool fired = false;
+    try {
+      operation(n);
+      fired = fa::Fired();
+    } catch (...) {
+      fa::Arm(0);
+      FAIL() << what << ": an exception escaped with allocation " << n << " failing";
+    }
+    fa::Arm(0);
+    ASSERT_EQ(fa::LiveBlocks(), liveBefore) << what << ": leak with allocation " << n << " failing";
+    if (!fired) return;
+  }
+  FAIL() << what << ": never ran to the end";
+}
+
+class FaultInjection : public ::testing::Test {
+ protected:
+  // The first instance of the process sets up module-wide state once.
+  static void SetUpTestSuite() { Dispatch(StartedInstance(), vst::effClose); }
+};
+
+// Off until the editor layout survives a failed allocation: an allocation
+// failing in BuildCorvalentEditor leaks the editor built so far (it is attached
+// only at the end), and destroying that editor instead meets a StompSwitch
+// freed by its own constructor's exception after the editor adopted it.
+TEST_F(FaultInjection, DISABLED_InstanceCreation) {
+  EveryAllocationFails("creation", [](int64_t n) {
+    fa::Arm(n);
+    vst::AEffect* e = VSTPluginMain(&QuietHost);
+    fa::Arm(0);
+    if (!e) return;
+    Dispatch(e, vst::effOpen);
+    Dispatch(e, vst::effSetSampleRate, 0, 0, nullptr, 44100.0f);
+    Dispatch(e, vst::effMainsChanged, 0, 1);
+    EXPECT_TRUE(ProcessesSound(e)) << "allocation " << n;
+    Dispatch(e, vst::effClose);
+  });
+}
+
+TEST_F(FaultInjection, SampleRateAndBlockSizeSetUp) {
+  EveryAllocationFails("set-up", [](int64_t n) {
+    vst::AEffect* e = StartedInstance();
+    ASSERT_NE(e, nullptr);
+    fa::Arm(n);
+    Dispatch(e, vst::effMainsChanged, 0, 0);
+    Dispatch(e, vst::effSetSampleRate, 0, 0, nullptr, 192000.0f);
+    Dispatch(e, vst::effSetBlockSize, 0, 4096);
+    Dispatch(e, vst::effMainsChanged, 0, 1);
+    fa::Arm(0);
+    EXPECT_TRUE(ProcessesSound(e, 4096)) << "allocation " << n;
+    // Asking again, with memory to be had, completes the set-up.
+    Dispatch(e, vst::effSetSampleRate, 0, 0, nullptr, 192000.0f);
+    Dispatch(e, vst::effSetBlockSize, 0, 4096);
+    EXPECT_TRUE(ProcessesSound(e, 4096)) << "allocation " << n;
+    Dispatch(e, vst::effClose);
+  });
+}
+
+TEST_F(FaultInjection, StateLoading) {
+  const std::vector<char> block = Block({0.1, 0.2, 0.3, 0.4, 0.5, 0.0, 1.0});
+  EveryAllocationFails("state loading", [&](int64_t n) {
+    vst::AEffect* e = StartedInstance();
+    ASSERT_NE(e, nullptr);
+    const std::vector<float> before = Parameters(e);
+    std::vector<char> copy = block;
+    fa::Arm(n);
+    const vst::VstIntPtr taken = Dispatch(e, vst::effSetChunk, n % 2, 64, copy.data());
+    fa::Arm(0);
+    const std::vector<float> expected =
+        taken == 1 ? std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.0f, 1.0f} : before;
+    EXPECT_EQ(Parameters(e), expected) << "allocation " << n;
+    EXPECT_TRUE(ProcessesSound(e)) << "allocation " << n;
+    Dispatch(e, vst::effClose);
+  });
+}
+
+// The bank buffer, grown by a large block from the host, shrinks back when the
+// host next asks for the state.
+TEST_F(FaultInjection, StateSavingAfterALargeBlock) {
+  std::vector<char> large = Block({0.1, 0.2, 0.3, 0.4, 0.5, 0.0, 1.0});
+  large.resize(100000, 0);
+  EveryAllocationFails("state saving", [&](int64_t n) {
+    vst::AEffect* e = StartedInstance();
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(
+        Dispatch(e, vst::effSetChunk, 0, static_cast<vst::VstIntPtr>(large.size()), large.data()),
+        1);
+    void* data = nullptr;
+    fa::Arm(n);
+    const vst::VstIntPtr size = Dispatch(e, vst::effGetChunk, 0, 0, &data);
+    fa::Arm(0);
+    if (size != 0) {
+      ASSERT_EQ(size, 64) << "allocation " << n;
+      EXPECT_EQ(std::memcmp(data, large.data(), 64), 0) << "allocation " << n;
+    }
+    ASSERT_EQ(Dispatch(e, vst::effGetChunk, 0, 0, &data), 64) << "allocation " << n;
+    EXPECT_EQ(std::memcmp(data, large.data(), 64), 0) << "allocation " << n;
+    Dispatch(e, vst::effClose);
+  });
+}
+
+TEST_F(FaultInjection, ImageDecoding) {
+  PngImage image;
+  image.width = 13;
+  image.height = 9;
+  image.colourType = 6;
+  image.samples = [](int x, int y) { return std::vector<int>{x * 10, y * 20, 30, 200}; };
+  const std::vector<uint8_t> png = EncodePng(image);
+  const std::vector<uint8_t> jpeg = EncodeJpeg(13, 9, 3, 77);
+  struct Case {
+    const char* name;
+    const std::vector<uint8_t>& bytes;
+    PXBitmap* (*load)(const uint8_t*, size_t, PXBitmap*);
+  };
+  for (const Case& c :
+       {Case{"PNG", png, &PXLoadPNGFromMemory}, Case{"JPEG", jpeg, &PXLoadJPEGFromMemory}}) {
+    EveryAllocationFails(c.name, [&](int64_t n) {
+      fa::Arm(n);
+      std::unique_ptr<PXBitmap> fresh(c.load(c.bytes.data(), c.bytes.size(), nullptr));
+      fa::Arm(0);
+      if (fresh) {
+        EXPECT_EQ(fresh->GetWidth(), 13) << c.name << " allocation " << n;
+        EXPECT_EQ(fresh->GetHeight(), 9) << c.name << " allocation " << n;
+      }
+      PXMemBitmap dest;
+      fa::Arm(n);
+      PXBitmap* into = c.load(c.bytes.data(), c.bytes.size(), &dest);
+      fa::Arm(0);
+      if (into) {
+        EXPECT_EQ(dest.GetWidth() * dest.GetHeight(), 13 * 9) << c.name << " allocation " << n;
+      }
+    });
+  }
+}
+
+}  // namespace
