@@ -11,7 +11,11 @@ using CorvalentEffectBase = IProcessorVST;
 struct EffectLights {
   int drive = -1;
   int pitch = -1;
-  int modes[kPitchModes] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  int modes[kPitchModes];
+
+  EffectLights() {
+    for (int& mode : modes) mode = -1;
+  }
 };
 
 // The pedal effect: a pitch section (a two-tap shifter bent by an expression

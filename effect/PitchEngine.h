@@ -33,7 +33,7 @@ class PitchEngine {
   // Recomputes the window rate, increments, target and direction.
   void ApplyModeMapping();
 
-  // One sample: x feeds the line; dry is added in modes 0 to 8. The
+  // One sample: x feeds the line; dry is added in the harmony modes. The
   // interpolating variant reads between samples, the other rounds down.
   double StepInterpolating(double x, double dry) { return Step<true>(x, dry); }
   double StepNearest(double x, double dry) { return Step<false>(x, dry); }
@@ -47,9 +47,6 @@ class PitchEngine {
   std::size_t HeapBytes() const { return line_ ? sizeof(double) * length_ : 0; }
 
  private:
-  // Modes from here on are heard without the dry signal.
-  static constexpr int kFirstShiftOnlyMode = 9;
-
   template <bool kInterpolate>
   double Step(double x, double dry);
   void CheckPedal();
@@ -131,6 +128,6 @@ double PitchEngine::Step(double x, double dry) {
 
   const double weight = triangle_ > 1.0 ? 1.0 : (triangle_ < 0.0 ? 0.0 : triangle_);
   double y = (1.0 - weight) * tap2 + weight * tap1;
-  if (mode_ < kFirstShiftOnlyMode) y = y + dry;
+  if (mapping_.addsDry) y = y + dry;
   return y;
 }
