@@ -56,6 +56,7 @@ class CorvalentEffect : public CorvalentEffectBase {
   void ApplyModeMapping() { pitch_.ApplyModeMapping(); }
   // The editor layout tells where it put the lights.
   void SetLights(const EffectLights& lights) { lights_ = lights; }
+  const EffectLights& Lights() const { return lights_; }
 
   // Working state, for inspection.
   int ModeIndex() const { return pitch_.Mode(); }

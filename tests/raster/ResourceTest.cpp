@@ -6,7 +6,7 @@
 #include "raster/PXLoadJPEG.h"
 #include "raster/PXLoadPNG.h"
 #include "raster/PXResources.h"
-#include "tests/raster/FixtureImages.h"
+#include "tests/support/FixtureImages.h"
 
 // The build embeds images written by MakeFixtures into this executable.
 
