@@ -8,7 +8,6 @@
 #include <xmmintrin.h>
 
 #include <cmath>
-#include <random>
 #include <vector>
 
 #include "effect/DrivePath.h"
