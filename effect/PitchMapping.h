@@ -15,3 +15,6 @@ constexpr int kPitchModes = 14;
 // Maps mode 0..13 and pedal position 0..1 to the engine's values at the
 // sample rate. Returns false and leaves `mapping` alone for any other mode.
 bool ComputePitchMapping(int mode, double pedal, double sampleRate, PitchMapping& mapping);
+
+// The interval a mode sweeps, "octave down to octave up"; "" outside 0..13.
+const char* PitchModeName(int mode);

@@ -11,6 +11,7 @@ packages=(
   wine64 qemu-user g++-multilib lib32z1-dev
   libpixman-1-dev libspng-dev
   libx11-dev xvfb x11-apps sox
+  lv2-dev lilv-utils serdi sordi
 )
 
 missing=()

@@ -5,7 +5,8 @@
 #   win64        cross build, the same tests under wine64
 #   win32        cross build (this machine cannot run 32-bit Windows programs)
 #   linux-i386   static i386 build, tests under qemu-i386
-# then the cross-target checks. Exits non-zero when any target fails.
+# then the LV2 bundle's checks (after linux) and the cross-target checks.
+# Exits non-zero when any target fails.
 #   scripts/test.sh [preset ...]
 set -uo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -46,6 +47,7 @@ build_and_test() {
 
 for preset in "${presets[@]}"; do
   step "$preset" build_and_test "$preset"
+  [ "$preset" = linux ] && step lv2-check scripts/lv2-check.sh build/linux
 done
 
 if [ -x scripts/cross-check.sh ] && [ $# -eq 0 ]; then
