@@ -23,7 +23,14 @@ if(CORVALENT_BENCH)
   find_package(benchmark REQUIRED)
 endif()
 
-if(NOT WIN32 AND NOT CORVALENT_STATIC_DEPS)
-  find_package(PkgConfig REQUIRED)
-  pkg_check_modules(SNDFILE IMPORTED_TARGET sndfile)
+# The render host reads and writes audio files through libsndfile: Debian's
+# package natively, the one scripts/build-deps.sh builds for Windows.
+if(CORVALENT_TOOLS)
+  if(WIN32)
+    find_package(SndFile CONFIG REQUIRED)
+  else()
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET GLOBAL sndfile)
+    add_library(SndFile::sndfile ALIAS PkgConfig::SNDFILE)
+  endif()
 endif()

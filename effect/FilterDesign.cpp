@@ -80,3 +80,9 @@ BiquadCoefficients DesignLowShelfModified(double cornerHz, double gainDb, double
           amp * ((amp + 1.0) - (amp - 1.0) * c - b) / a0,
           -2.0 * ((amp - 1.0) + (amp + 1.0) * c) / a0, ((amp + 1.0) + (amp - 1.0) * c - b) / a0};
 }
+
+bool IsStable(const BiquadCoefficients& c) {
+  const bool finite = std::isfinite(c.b0) && std::isfinite(c.b1) && std::isfinite(c.b2) &&
+                      std::isfinite(c.a1) && std::isfinite(c.a2);
+  return finite && std::fabs(c.a2) < 1.0 && std::fabs(c.a1) < 1.0 + c.a2;
+}

@@ -1,18 +1,36 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the tools need.
-# Idempotent and quick when everything is already present.
+# Installs the Debian packages a job needs. Idempotent and quick when
+# everything is already present.
+#   scripts/bootstrap.sh demo   the native build of the plug-in and the render host
+#   scripts/bootstrap.sh test   also the tests, the cross builds and the benchmark peers
 set -euo pipefail
+job=${1:-test}
 
-packages=(
-  build-essential cmake ninja-build pkg-config dpkg-dev clang-format
-  googletest libgtest-dev libbenchmark-dev
+# What scripts/demo.sh needs: the native build, libpng/libjpeg for the
+# plug-in's artwork, libsndfile for the render host.
+demo_packages=(
+  build-essential cmake ninja-build pkg-config
   libpng-dev libjpeg62-turbo-dev zlib1g-dev libsndfile1-dev
+)
+
+# What scripts/test.sh needs on top: tests, benchmarks and their peers, the
+# Windows and i386 cross builds with their runners, formatting.
+test_packages=(
+  dpkg-dev clang-format
+  googletest libgtest-dev libbenchmark-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev
   wine64 qemu-user g++-multilib lib32z1-dev
   libpixman-1-dev libspng-dev
-  libx11-dev xvfb x11-apps sox
+  libx11-dev xvfb x11-apps
+  sox time
   lv2-dev lilv-utils serdi sordi
 )
+
+case $job in
+  demo) packages=("${demo_packages[@]}") ;;
+  test) packages=("${demo_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: bootstrap.sh demo|test" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -28,8 +46,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-# apt-get source needs deb-src entries; mirror whatever the machine already uses.
-if ! grep -rqs '^Types:.*deb-src\|^deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+# The cross builds take libpng, libjpeg and libsndfile from Debian's sources
+# (scripts/build-deps.sh): apt-get source needs deb-src entries; mirror
+# whatever the machine already uses.
+if [ "$job" = test ] && ! grep -rqs '^Types:.*deb-src\|^deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
   src=/etc/apt/sources.list.d/debian.sources
   if [ -f "$src" ]; then
     sed 's/^Types:.*/Types: deb-src/' "$src" | $SUDO tee /etc/apt/sources.list.d/corvalent-deb-src.sources >/dev/null
@@ -38,4 +58,4 @@ if ! grep -rqs '^Types:.*deb-src\|^deb-src' /etc/apt/sources.list /etc/apt/sourc
   fi
   $SUDO apt-get update -qq
 fi
-echo "bootstrap: packages ready"
+echo "bootstrap: packages for the $job job ready"

@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
 # Builds static libpng and libjpeg(-turbo) for a cross target from Debian's own
-# source packages, into build/deps/<target>. A second run with the same
-# sources does nothing.
+# source packages, into build/deps/<target>, and for the Windows targets also
+# libsndfile for the render host. A second run with the same sources does
+# nothing.
+#
+# libsndfile is built without its external codec libraries (FLAC, Ogg, Vorbis,
+# Opus, MPEG), which Debian does not ship for mingw-w64: the Windows render
+# host reads and writes WAV, AIFF and the other uncompressed formats, not FLAC
+# or Ogg.
 #   scripts/build-deps.sh win64|win32|i386
 set -euo pipefail
 target=${1:?usage: build-deps.sh win64|win32|i386}
@@ -36,7 +42,9 @@ fetch() {
 
 png_src=$(fetch libpng1.6)
 jpeg_src=$(fetch libjpeg-turbo)
-stamp=$prefix/.built-$(basename "$png_src")-$(basename "$jpeg_src")
+sndfile_src=
+case $target in win64 | win32) sndfile_src=$(fetch libsndfile) ;; esac
+stamp=$prefix/.built-$(basename "$png_src")-$(basename "$jpeg_src")${sndfile_src:+-$(basename "$sndfile_src")}
 if [ -f "$stamp" ]; then
   echo "build-deps: $target up to date"
   exit 0
@@ -46,7 +54,7 @@ common=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$toolchain"
         -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR="$prefix/lib"
         -DCMAKE_POSITION_INDEPENDENT_CODE=ON)
 
-echo "build-deps: building libpng and libjpeg for $target"
+echo "build-deps: building libpng${sndfile_src:+, libsndfile} and libjpeg for $target"
 log=$deps/work/$target.log
 mkdir -p "$deps/work" && : >"$log"
 quiet() { "$@" >>"$log" 2>&1 || { echo "build-deps: failed: $* (see $log)" >&2; exit 1; }; }
@@ -58,6 +66,14 @@ quiet cmake --build "$deps/work/$target/png" --target install
 quiet cmake -Wno-dev -S "$jpeg_src" -B "$deps/work/$target/jpeg" "${common[@]}" \
   -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF
 quiet cmake --build "$deps/work/$target/jpeg" --target install
+
+if [ -n "$sndfile_src" ]; then
+  quiet cmake -Wno-dev -S "$sndfile_src" -B "$deps/work/$target/sndfile" "${common[@]}" \
+    -DBUILD_SHARED_LIBS=OFF -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF \
+    -DBUILD_REGTEST=OFF -DENABLE_EXTERNAL_LIBS=OFF -DENABLE_MPEG=OFF -DENABLE_CPACK=OFF \
+    -DENABLE_PACKAGE_CONFIG=ON -DINSTALL_PKGCONFIG_MODULE=OFF -DINSTALL_MANPAGES=OFF
+  quiet cmake --build "$deps/work/$target/sndfile" --target install
+fi
 
 rm -f "$prefix"/.built-*
 touch "$stamp"

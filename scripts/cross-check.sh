@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks that the targets agree with each other:
 #   - the same renders through Corvalent.so (Linux) and Corvalent_x64.dll (the
-#     Windows render host under wine64) give the same samples;
+#     Windows render host under wine64) give the same WAV files, byte for byte
+#     (one of them reads a WAV file as its input);
 #   - Corvalent_x64.dll and Corvalent_x86.dll export exactly VSTPluginMain and
 #     main, undecorated, and import only Windows system DLLs;
 #   - the binding's protocol tests built for i386 Linux pass under qemu-i386.
@@ -33,36 +34,41 @@ fail() {
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# One line per render: the options given to corvalent-render.
+# One line per render: the options given to corvalent-render (the pedal is
+# parameter 4). INPUT stands for a WAV file both hosts read.
 renders=(
   "--set Distortion=0 --set 6=0"
-  "--set Mode=0.77 --set Distortion=0 --ramp Pitch=0:1:0:2"
-  "--set Mode=0.3 --set Pitch=1 --set Distortion=0"
+  "--set Mode=0.77 --set Distortion=0 --ramp 4=0:1:0:2"
+  "--set Mode=0.3 --set 4=1 --set Distortion=0"
   "--set 6=0 --set Drive=0.8 --set Tone=0.3"
-  "--set Mode=0.77 --ramp Pitch=0:1:0:2 --cc-ramp 9=0:127:1:5 --cc 3:13:0"
-  "--set Mode=0.1 --set Pitch=0.6 --process double --block 300"
-  "--set Mode=0.9 --set Pitch=0.4 --process accumulate --block 64"
+  "--set Mode=0.77 --ramp 4=0:1:0:2 --cc-ramp 9=0:127:1:5 --cc 3:13:0"
+  "--set Mode=0.1 --set 4=0.6 --process double --block 300"
+  "--set Mode=0.9 --set 4=0.4 --process accumulate --block 64"
+  "--in INPUT --set Mode=0.5 --set 4=0.3 --bits 24"
 )
 
 compare_renders() {
   local linux_host=$linux/corvalent-render win_host=$win64/corvalent-render.exe
   [ -x "$linux_host" ] && [ -f "$linux/Corvalent.so" ] || { fail "no Linux build in $linux"; return; }
   [ -f "$win_host" ] && [ -f "$win64/Corvalent_x64.dll" ] || { fail "no win64 build in $win64"; return; }
+  # A 16-bit stereo WAV at 44.1 kHz, written by the Linux host, read by both.
+  "$linux_host" --quiet --rate 44100 --bits 16 --out "$work/input.wav" --set Distortion=0 --set 6=0 ||
+    { fail "cannot write the input file"; return; }
   local i=0 args
   for args in "${renders[@]}"; do
     i=$((i + 1))
     # shellcheck disable=SC2086
-    "$linux_host" --quiet $args --out "$work/linux$i.raw" || { fail "Linux render failed: $args"; continue; }
+    "$linux_host" --quiet ${args//INPUT/$work/input.wav} --out "$work/linux$i.wav" ||
+      { fail "Linux render failed: $args"; continue; }
     # shellcheck disable=SC2086
-    bash scripts/wine-run.sh "$win_host" --quiet $args --out "Z:$work/win$i.raw" ||
+    bash scripts/wine-run.sh "$win_host" --quiet ${args//INPUT/Z:$work/input.wav} --out "Z:$work/win$i.wav" ||
       { fail "Windows render failed: $args"; continue; }
-    if cmp -s "$work/linux$i.raw" "$work/win$i.raw"; then
+    if cmp -s "$work/linux$i.wav" "$work/win$i.wav"; then
       echo "render $i identical: $args"
       continue
     fi
     local diff
-    diff=$(sox -t f32 -r 48000 -c 2 "$work/linux$i.raw" -t f32 -r 48000 -c 2 -v -1 \
-      "$work/win$i.raw" -m -n stat 2>&1 | awk '/Maximum amplitude|Minimum amplitude/ {
+    diff=$(sox -m "$work/linux$i.wav" -v -1 "$work/win$i.wav" -n stat 2>&1 | awk '/Maximum amplitude|Minimum amplitude/ {
         v = $3 < 0 ? -$3 : $3; if (v > m) m = v } END { printf "%.9f", m }')
     if awk -v d="$diff" -v m="$max_diff" 'BEGIN { exit !(d <= m) }'; then
       echo "render $i within $max_diff (largest difference $diff): $args"

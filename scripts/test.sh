@@ -12,7 +12,7 @@ set -uo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 cd "$repo"
 
-bash scripts/bootstrap.sh || exit 1
+bash scripts/bootstrap.sh test || exit 1
 presets=("$@")
 [ ${#presets[@]} -gt 0 ] || presets=(linux linux-asan win64 win32 linux-i386)
 jobs=$(nproc)

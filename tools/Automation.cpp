@@ -1,5 +1,7 @@
 #include "tools/Automation.h"
 
+#include <algorithm>
+
 namespace render {
 
 double RampValue(double from, double to, double startSeconds, double endSeconds, double seconds) {
@@ -12,15 +14,17 @@ bool Automation::Prepare(const RenderOptions& options, PluginHost& host, double 
                          std::string& error) {
   sampleRate_ = sampleRate;
   for (const ParameterRamp& ramp : options.ramps) {
-    const int index = host.FindParameter(ramp.parameter);
-    if (index < 0) {
-      error = "no parameter named " + ramp.parameter;
-      return false;
-    }
+    const int index = host.FindParameter(ramp.parameter, error);
+    if (index < 0) return false;
     ramps_.push_back({index, ramp, -1.0f});
   }
   for (const ControllerRamp& ramp : options.controllers) controllers_.push_back({ramp, -1});
   return true;
+}
+
+int Automation::CallFrames(int blockSize) const {
+  const bool scheduled = !ramps_.empty() || !controllers_.empty();
+  return scheduled ? std::min(blockSize, kMaxFramesBetweenUpdates) : blockSize;
 }
 
 void Automation::ApplyBlock(PluginHost& host, long long firstFrame, int frames) {

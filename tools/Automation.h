@@ -11,9 +11,17 @@ namespace render {
 
 class Automation {
  public:
-  // Resolves the ramps' parameter names; false with error for an unknown one.
+  // Hosts move automation at least this often, however long their blocks.
+  static constexpr int kMaxFramesBetweenUpdates = 32;
+
+  // Resolves the ramps' parameter names; false with error for an unknown or
+  // ambiguous one.
   bool Prepare(const RenderOptions& options, PluginHost& host, double sampleRate,
                std::string& error);
+
+  // The longest process call that keeps ramps moving smoothly: blockSize, or
+  // kMaxFramesBetweenUpdates while anything is scheduled.
+  int CallFrames(int blockSize) const;
 
   // Parameter ramps take the value of the block's first frame; control changes
   // land on the frame where their 7-bit value changes.

@@ -2,7 +2,7 @@
 // The built-in test signal: a few seconds of a plucked guitar riff, synthesized
 // so that no file is needed to hear the effect.
 
-#include "tools/AudioFile.h"
+#include "tools/AudioStream.h"
 
 namespace render {
 

@@ -33,4 +33,18 @@ const char* DefaultModuleFileName();
 
 bool StderrIsTerminal();
 
+// Files, by their native (narrow) paths.
+// True when both paths name one existing file, by device and inode (volume
+// and file index on Windows), whatever links or spellings lead there.
+bool SameFile(const std::string& a, const std::string& b);
+bool IsRegularFile(const std::string& path);
+// Moves from over to, replacing an existing to in one step.
+bool MoveOver(const std::string& from, const std::string& to);
+bool RemoveFile(const std::string& path);
+int ProcessId();
+
+// Writes beyond the file-size limit fail with an error instead of ending the
+// process, so a partial output can be cleaned up.
+void ReportOversizeWritesAsErrors();
+
 }  // namespace render

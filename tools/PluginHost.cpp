@@ -115,18 +115,35 @@ std::string PluginHost::VendorName() {
   return TextRequest(vst::effGetVendorString, 0);
 }
 
-int PluginHost::FindParameter(const std::string& nameOrIndex) {
-  for (int i = 0; i < ParameterCount(); ++i) {
-    if (ParameterName(i) == nameOrIndex) return i;
-  }
-  for (int i = 0; i < ParameterCount(); ++i) {
-    if (EqualIgnoringCase(ParameterName(i), nameOrIndex)) return i;
+int PluginHost::FindParameter(const std::string& nameOrIndex, std::string& error) {
+  const auto exact = [&](const std::string& name) { return name == nameOrIndex; };
+  const auto folded = [&](const std::string& name) { return EqualIgnoringCase(name, nameOrIndex); };
+  for (const bool ignoreCase : {false, true}) {
+    std::vector<int> found;
+    for (int i = 0; i < ParameterCount(); ++i) {
+      const std::string name = ParameterName(i);
+      if (ignoreCase ? folded(name) : exact(name)) found.push_back(i);
+    }
+    if (found.size() == 1) return found[0];
+    if (found.size() > 1) {
+      std::string candidates;
+      for (int i : found)
+        candidates.append(" ")
+            .append(std::to_string(i))
+            .append(" (")
+            .append(ParameterName(i))
+            .append(")");
+      error = "parameter name " + nameOrIndex + " is ambiguous: it matches" + candidates +
+              "; give the index instead";
+      return -1;
+    }
   }
   char* end = nullptr;
   const long number = std::strtol(nameOrIndex.c_str(), &end, 10);
   if (!nameOrIndex.empty() && *end == '\0' && number >= 0 && number < ParameterCount()) {
     return static_cast<int>(number);
   }
+  error = "no parameter named " + nameOrIndex + "; --list shows them";
   return -1;
 }
 

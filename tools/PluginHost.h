@@ -49,9 +49,10 @@ class PluginHost {
   std::string ProgramName(int index);
   std::string EffectName();
   std::string VendorName();
-  // The index of the first parameter with this name (exact, then ignoring
-  // case), or of this number; -1 when nothing matches.
-  int FindParameter(const std::string& nameOrIndex);
+  // The index of the parameter with this name (exact, then ignoring case), or
+  // of this number; -1 with error when nothing matches or a name matches more
+  // than one parameter.
+  int FindParameter(const std::string& nameOrIndex, std::string& error);
 
   float GetParameter(int index);
   void SetParameter(int index, float normalised);

@@ -1,47 +1,23 @@
 #include "tools/RenderOptions.h"
 
+#include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <sstream>
 
 namespace render {
-
-const char* const kUsage =
-    "usage: corvalent-render [--plugin MODULE] [--in IN.wav] --out OUT.wav [options]\n"
-    "  --plugin MODULE        VST 2.4 module to load (default: the Corvalent module beside\n"
-    "                         this program)\n"
-    "  --in FILE              input audio (default: the built-in guitar riff)\n"
-    "  --out FILE             output audio (.wav, or .raw/.f32 for headerless float32)\n"
-    "  --list                 list parameters, values and programs, then stop\n"
-    "  --set NAME=VALUE       set a parameter (name or index) to a normalised value\n"
-    "  --program N            select program N before rendering\n"
-    "  --ramp NAME=A:B:T0:T1  move a parameter from A to B between T0 and T1 seconds\n"
-    "  --cc T:CC:V[:CH]       send control change CC with value V at T seconds\n"
-    "  --cc-ramp CC=A:B:T0:T1 sweep controller CC from value A to B between T0 and T1\n"
-    "  --load-chunk FILE      restore the plug-in state from a chunk file\n"
-    "  --save-chunk FILE      save the plug-in state after the render\n"
-    "  --bank                 exchange whole-bank chunks instead of program chunks\n"
-    "  --rate HZ              sample rate of the demo riff and of raw input (48000)\n"
-    "  --channels N           channel count of raw input files (2)\n"
-    "  --block N              frames per processing call (512)\n"
-    "  --tail SECONDS         silence appended after the input (0)\n"
-    "  --process KIND         replacing (default), accumulate or double\n"
-    "  --host-product TEXT    product string this host reports to the plug-in\n"
-    "  --pcm16                write 16-bit PCM instead of 32-bit float WAV\n"
-    "  --quiet                no progress bar and no summary\n";
-
 namespace {
 
 bool ParseNumber(const std::string& text, double& value) {
   if (text.empty()) return false;
   char* end = nullptr;
   value = std::strtod(text.c_str(), &end);
-  return *end == '\0';
+  return *end == '\0' && std::isfinite(value);
 }
 
 bool ParseInteger(const std::string& text, int& value) {
   double number = 0.0;
-  if (!ParseNumber(text, number) || number != static_cast<double>(static_cast<int>(number))) {
+  if (!ParseNumber(text, number) || number < -2147483648.0 || number > 2147483647.0 ||
+      number != std::floor(number)) {
     return false;
   }
   value = static_cast<int>(number);
@@ -74,119 +50,281 @@ bool ValidController(int controller, int value) {
   return controller >= 0 && controller < 128 && value >= 0 && value < 128;
 }
 
-}  // namespace
-
-bool ParseRenderOptions(int argc, char** argv, RenderOptions& options, std::string& error) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string option = argv[i];
-    const bool flag = option == "--list" || option == "--bank" || option == "--pcm16" ||
-                      option == "--quiet" || option == "--help" || option == "-h";
-    if (!flag && i + 1 >= argc) {
-      error = option + " needs a value";
-      return false;
-    }
-    const std::string value = flag ? std::string() : argv[++i];
-    bool ok = true;
-    if (option == "--help" || option == "-h") {
-      error = "";
-      return false;
-    } else if (option == "--plugin") {
-      options.pluginPath = value;
-    } else if (option == "--in") {
-      options.inputPath = value;
-    } else if (option == "--out") {
-      options.outputPath = value;
-    } else if (option == "--list") {
-      options.listOnly = true;
-    } else if (option == "--bank") {
-      options.bankChunk = true;
-    } else if (option == "--pcm16") {
-      options.pcm16 = true;
-    } else if (option == "--quiet") {
-      options.quiet = true;
-    } else if (option == "--host-product") {
-      options.productString = value;
-    } else if (option == "--load-chunk") {
-      options.loadChunkPath = value;
-    } else if (option == "--save-chunk") {
-      options.saveChunkPath = value;
-    } else if (option == "--set") {
-      const size_t equals = value.rfind('=');
-      double number = 0.0;
-      ok = equals != std::string::npos && equals > 0 &&
-           ParseNumber(value.substr(equals + 1), number);
-      if (ok) options.settings.emplace_back(value.substr(0, equals), number);
-    } else if (option == "--program") {
-      ok = ParseInteger(value, options.program) && options.program >= 0;
-    } else if (option == "--ramp") {
-      ParameterRamp ramp;
-      double numbers[4];
-      ok = ParseRampText(value, ramp.parameter, numbers);
-      if (ok) {
-        ramp.from = numbers[0];
-        ramp.to = numbers[1];
-        ramp.startSeconds = numbers[2];
-        ramp.endSeconds = numbers[3];
-        options.ramps.push_back(ramp);
-      }
-    } else if (option == "--cc") {
-      const std::vector<std::string> parts = Split(value, ':');
-      ControllerRamp cc;
-      ok = (parts.size() == 3 || parts.size() == 4) && ParseNumber(parts[0], cc.startSeconds) &&
-           cc.startSeconds >= 0.0 && ParseInteger(parts[1], cc.controller) &&
-           ParseInteger(parts[2], cc.from) &&
-           (parts.size() == 3 || ParseInteger(parts[3], cc.channel)) &&
-           ValidController(cc.controller, cc.from) && cc.channel >= 0 && cc.channel < 16;
-      cc.to = cc.from;
-      cc.endSeconds = cc.startSeconds;
-      if (ok) options.controllers.push_back(cc);
-    } else if (option == "--cc-ramp") {
-      std::string controller;
-      double numbers[4];
-      ControllerRamp cc;
-      ok = ParseRampText(value, controller, numbers) && ParseInteger(controller, cc.controller);
-      cc.from = static_cast<int>(numbers[0]);
-      cc.to = static_cast<int>(numbers[1]);
-      cc.startSeconds = numbers[2];
-      cc.endSeconds = numbers[3];
-      ok = ok && ValidController(cc.controller, cc.from) && ValidController(cc.controller, cc.to);
-      if (ok) options.controllers.push_back(cc);
-    } else if (option == "--rate") {
-      ok = ParseNumber(value, options.raw.sampleRate) && options.raw.sampleRate >= 8000.0 &&
-           options.raw.sampleRate <= 384000.0;
-    } else if (option == "--channels") {
-      ok = ParseInteger(value, options.raw.channels) && options.raw.channels >= 1 &&
-           options.raw.channels <= 64;
-    } else if (option == "--block") {
-      ok = ParseInteger(value, options.blockSize) && options.blockSize >= 1 &&
-           options.blockSize <= 65536;
-    } else if (option == "--tail") {
-      ok = ParseNumber(value, options.tailSeconds) && options.tailSeconds >= 0.0 &&
-           options.tailSeconds <= 3600.0;
-    } else if (option == "--process") {
-      if (value == "replacing") {
-        options.processKind = ProcessKind::Replacing;
-      } else if (value == "accumulate") {
-        options.processKind = ProcessKind::Accumulating;
-      } else if (value == "double") {
-        options.processKind = ProcessKind::Double;
-      } else {
-        ok = false;
-      }
-    } else {
-      error = "unknown option " + option;
-      return false;
-    }
-    if (!ok) {
-      error = "bad value for " + option + ": " + value;
-      return false;
-    }
+bool ParseSet(RenderOptions& o, const std::string& value) {
+  const size_t equals = value.rfind('=');
+  double number = 0.0;
+  if (equals == std::string::npos || equals == 0 ||
+      !ParseNumber(value.substr(equals + 1), number)) {
+    return false;
   }
-  if (options.outputPath.empty() && !options.listOnly) {
-    error = "--out is required";
+  o.settings.emplace_back(value.substr(0, equals), number);
+  return true;
+}
+
+bool ParseRamp(RenderOptions& o, const std::string& value) {
+  ParameterRamp ramp;
+  double numbers[4];
+  if (!ParseRampText(value, ramp.parameter, numbers)) return false;
+  ramp.from = numbers[0];
+  ramp.to = numbers[1];
+  ramp.startSeconds = numbers[2];
+  ramp.endSeconds = numbers[3];
+  o.ramps.push_back(ramp);
+  return true;
+}
+
+bool ParseControlChange(RenderOptions& o, const std::string& value) {
+  const std::vector<std::string> parts = Split(value, ':');
+  ControllerRamp cc;
+  const bool ok = (parts.size() == 3 || parts.size() == 4) &&
+                  ParseNumber(parts[0], cc.startSeconds) && cc.startSeconds >= 0.0 &&
+                  ParseInteger(parts[1], cc.controller) && ParseInteger(parts[2], cc.from) &&
+                  (parts.size() == 3 || ParseInteger(parts[3], cc.channel)) &&
+                  ValidController(cc.controller, cc.from) && cc.channel >= 0 && cc.channel < 16;
+  cc.to = cc.from;
+  cc.endSeconds = cc.startSeconds;
+  if (ok) o.controllers.push_back(cc);
+  return ok;
+}
+
+bool ParseControllerRamp(RenderOptions& o, const std::string& value) {
+  std::string controller;
+  double numbers[4];
+  ControllerRamp cc;
+  if (!ParseRampText(value, controller, numbers) || !ParseInteger(controller, cc.controller)) {
+    return false;
+  }
+  if (numbers[0] != std::floor(numbers[0]) || numbers[1] != std::floor(numbers[1]) ||
+      std::fabs(numbers[0]) > 127.0 || std::fabs(numbers[1]) > 127.0) {
+    return false;
+  }
+  cc.from = static_cast<int>(numbers[0]);
+  cc.to = static_cast<int>(numbers[1]);
+  cc.startSeconds = numbers[2];
+  cc.endSeconds = numbers[3];
+  if (!ValidController(cc.controller, cc.from) || !ValidController(cc.controller, cc.to)) {
+    return false;
+  }
+  o.controllers.push_back(cc);
+  return true;
+}
+
+bool ParseRate(RenderOptions& o, const std::string& value) {
+  return ParseNumber(value, o.raw.sampleRate) && o.raw.sampleRate >= kLowestSampleRate &&
+         o.raw.sampleRate <= kHighestSampleRate;
+}
+
+bool ParseBits(RenderOptions& o, const std::string& value) {
+  if (value == "16") {
+    o.bits = SampleBits::Pcm16;
+  } else if (value == "24") {
+    o.bits = SampleBits::Pcm24;
+  } else if (value == "32f") {
+    o.bits = SampleBits::Float32;
+  } else {
     return false;
   }
   return true;
+}
+
+bool ParseProcessKind(RenderOptions& o, const std::string& value) {
+  if (value == "replacing") {
+    o.processKind = ProcessKind::Replacing;
+  } else if (value == "accumulate") {
+    o.processKind = ProcessKind::Accumulating;
+  } else if (value == "double") {
+    o.processKind = ProcessKind::Double;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+template <std::string RenderOptions::*Member>
+bool StoreText(RenderOptions& o, const std::string& value) {
+  o.*Member = value;
+  return !value.empty();
+}
+
+template <bool RenderOptions::*Member>
+bool SetFlag(RenderOptions& o, const std::string&) {
+  o.*Member = true;
+  return true;
+}
+
+bool Accept(RenderOptions&, const std::string&) {
+  return true;
+}
+
+// One row per option. A row without a value name is a flag. `outcome` ends
+// the parse at once (help, version).
+struct OptionRow {
+  const char* name;
+  const char* valueName;
+  const char* help;
+  bool (*apply)(RenderOptions&, const std::string&);
+  ParseOutcome outcome = ParseOutcome::Render;
+  const char* shortName = nullptr;
+};
+
+const OptionRow kOptions[] = {
+    {"--plugin", "MODULE",
+     "VST 2.4 module to load (default: the Corvalent module beside this program)",
+     StoreText<&RenderOptions::pluginPath>},
+    {"--in", "FILE", "input audio (default: the built-in guitar riff)",
+     StoreText<&RenderOptions::inputPath>},
+    {"--out", "FILE",
+     "output audio; the extension picks the format: .wav, .flac, .ogg, .aiff, or .raw/.f32 "
+     "for headerless float32. Written beside it under a temporary name and renamed into place "
+     "only when the render succeeded",
+     StoreText<&RenderOptions::outputPath>},
+    {"--bits", "16|24|32f",
+     "output sample format (default: the input's; float for the demo riff and raw input). "
+     "Headerless files are always float32, FLAC at most 24 bits",
+     ParseBits},
+    {"--pcm16", nullptr, "the same as --bits 16",
+     [](RenderOptions& o, const std::string&) { return ParseBits(o, "16"); }},
+    {"--list", nullptr, "list parameters (kind, value, display), programs and channels, then stop",
+     SetFlag<&RenderOptions::listOnly>},
+    {"--set", "NAME=VALUE",
+     "set a parameter (name or index) to a normalised value before the render", ParseSet},
+    {"--program", "N", "select program N before rendering",
+     [](RenderOptions& o, const std::string& v) {
+       return ParseInteger(v, o.program) && o.program >= 0;
+     }},
+    {"--ramp", "NAME=A:B:T0:T1",
+     "move a parameter from A to B between T0 and T1 seconds; ramps reach the plug-in at "
+     "least every 32 frames, whatever --block is",
+     ParseRamp},
+    {"--cc", "T:CC:V[:CH]", "send control change CC with value V at T seconds (channel 0-15)",
+     ParseControlChange},
+    {"--cc-ramp", "CC=A:B:T0:T1",
+     "sweep controller CC from value A to B between T0 and T1 seconds, every 32 frames at "
+     "least",
+     ParseControllerRamp},
+    {"--load-chunk", "FILE", "restore the plug-in state from a chunk file",
+     StoreText<&RenderOptions::loadChunkPath>},
+    {"--save-chunk", "FILE", "save the plug-in state after the render",
+     StoreText<&RenderOptions::saveChunkPath>},
+    {"--bank", nullptr, "exchange whole-bank chunks instead of program chunks",
+     SetFlag<&RenderOptions::bankChunk>},
+    {"--rate", "HZ", "sample rate of the demo riff and of raw input, 8000 to 384000 (48000)",
+     ParseRate},
+    {"--channels", "N", "channel count of raw input files, 1 to 64 (2)",
+     [](RenderOptions& o, const std::string& v) {
+       return ParseInteger(v, o.raw.channels) && o.raw.channels >= 1 && o.raw.channels <= 64;
+     }},
+    {"--block", "N", "frames per processing call, 1 to 65536 (512)",
+     [](RenderOptions& o, const std::string& v) {
+       return ParseInteger(v, o.blockSize) && o.blockSize >= 1 && o.blockSize <= 65536;
+     }},
+    {"--tail", "SECONDS", "silence appended after the input, up to 3600 (0)",
+     [](RenderOptions& o, const std::string& v) {
+       return ParseNumber(v, o.tailSeconds) && o.tailSeconds >= 0.0 && o.tailSeconds <= 3600.0;
+     }},
+    {"--process", "KIND", "replacing (default), accumulate or double", ParseProcessKind},
+    {"--host-product", "TEXT", "product string this host reports to the plug-in",
+     [](RenderOptions& o, const std::string& v) {
+       o.productString = v;
+       return true;
+     }},
+    {"--quiet", nullptr, "no progress bar and no summary", SetFlag<&RenderOptions::quiet>},
+    {"--version", nullptr, "print the version and stop", Accept, ParseOutcome::ShowVersion},
+    {"--help", nullptr, "this text", Accept, ParseOutcome::ShowHelp, "-h"},
+};
+
+const OptionRow* FindOption(const std::string& name) {
+  for (const OptionRow& row : kOptions) {
+    if (name == row.name || (row.shortName != nullptr && name == row.shortName)) return &row;
+  }
+  return nullptr;
+}
+
+// Wraps help text into the column after the option names.
+void AppendWrapped(std::string& out, const std::string& text, size_t indent, size_t width) {
+  std::istringstream words(text);
+  std::string word;
+  size_t column = indent;
+  bool first = true;
+  while (words >> word) {
+    if (!first && column + 1 + word.size() > width) {
+      out += "\n" + std::string(indent, ' ');
+      column = indent;
+      first = true;
+    }
+    if (!first) {
+      out += ' ';
+      ++column;
+    }
+    out += word;
+    column += word.size();
+    first = false;
+  }
+  out += '\n';
+}
+
+}  // namespace
+
+std::string UsageText() {
+  constexpr size_t kHelpColumn = 26;
+  constexpr size_t kWidth = 92;
+  std::string text = "usage: corvalent-render [--in IN.wav] --out OUT.wav [options]\n";
+  for (const OptionRow& row : kOptions) {
+    std::string head = "  ";
+    if (row.shortName != nullptr) head.append(row.shortName).append(", ");
+    head += row.name;
+    if (row.valueName != nullptr) head += std::string(" ") + row.valueName;
+    text += head;
+    if (head.size() + 1 > kHelpColumn) {
+      text += "\n" + std::string(kHelpColumn, ' ');
+    } else {
+      text += std::string(kHelpColumn - head.size(), ' ');
+    }
+    AppendWrapped(text, row.help, kHelpColumn, kWidth);
+  }
+  text +=
+      "Options take their value as the next argument or after '=' (--block=64).\n"
+      "Exit status: 0 rendered, 1 the render failed (nothing written), 2 bad command line.\n";
+  return text;
+}
+
+ParseOutcome ParseRenderOptions(int argc, char** argv, RenderOptions& options, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    const size_t equals = argument.find('=');
+    const bool inlineValue = argument.rfind("--", 0) == 0 && equals != std::string::npos;
+    const std::string name = inlineValue ? argument.substr(0, equals) : argument;
+    const OptionRow* row = FindOption(name);
+    if (row == nullptr) {
+      error = (argument.rfind('-', 0) == 0 ? "unknown option " : "unexpected argument ") +
+              argument + "; try --help";
+      return ParseOutcome::Error;
+    }
+    std::string value;
+    if (row->valueName == nullptr) {
+      if (inlineValue) {
+        error = name + " takes no value";
+        return ParseOutcome::Error;
+      }
+    } else if (inlineValue) {
+      value = argument.substr(equals + 1);
+    } else if (i + 1 < argc) {
+      value = argv[++i];
+    } else {
+      error = name + " needs a value: " + row->valueName;
+      return ParseOutcome::Error;
+    }
+    if (!row->apply(options, value)) {
+      error = "bad value for " + name + ": '" + value + "' (expected " + row->valueName + ")";
+      return ParseOutcome::Error;
+    }
+    if (row->outcome != ParseOutcome::Render) return row->outcome;
+  }
+  if (options.outputPath.empty() && !options.listOnly) {
+    error = "--out is required; try --help";
+    return ParseOutcome::Error;
+  }
+  return ParseOutcome::Render;
 }
 
 }  // namespace render

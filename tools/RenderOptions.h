@@ -1,10 +1,12 @@
 #pragma once
-// The command line of corvalent-render.
+// The command line of corvalent-render: one table of options, which both
+// parses the arguments and writes the usage text.
 
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "tools/AudioFile.h"
+#include "tools/AudioStream.h"
 #include "tools/PluginHost.h"
 
 namespace render {
@@ -29,12 +31,17 @@ struct ControllerRamp {
   double endSeconds = 0.0;
 };
 
+// Sample rates the host accepts, from the demo, raw files and file headers.
+constexpr double kLowestSampleRate = 8000.0;
+constexpr double kHighestSampleRate = 384000.0;
+
 struct RenderOptions {
   std::string pluginPath;  // empty: the module built beside the executable
   std::string inputPath;   // empty: the demo riff
   std::string outputPath;
   std::string productString = "corvalent-render";
   RawFormat raw;
+  SampleBits bits = SampleBits::FollowInput;
   int blockSize = 512;
   double tailSeconds = 0.0;
   ProcessKind processKind = ProcessKind::Replacing;
@@ -46,13 +53,16 @@ struct RenderOptions {
   std::string saveChunkPath;
   bool bankChunk = false;
   bool listOnly = false;
-  bool pcm16 = false;
   bool quiet = false;
 };
 
-extern const char* const kUsage;
+enum class ParseOutcome { Render, ShowHelp, ShowVersion, Error };
 
-// False with a message in error for anything malformed.
-bool ParseRenderOptions(int argc, char** argv, RenderOptions& options, std::string& error);
+// Error: a one-line message in error. Options take their value as the next
+// argument or after "=" ("--block 64" or "--block=64").
+ParseOutcome ParseRenderOptions(int argc, char** argv, RenderOptions& options, std::string& error);
+
+// The usage text, written from the option table.
+std::string UsageText();
 
 }  // namespace render

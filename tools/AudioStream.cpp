@@ -1,0 +1,309 @@
+#include "tools/AudioStream.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "tools/HostPlatform.h"
+
+namespace render {
+namespace {
+
+std::string LowerExtension(const std::string& path) {
+  const size_t dot = path.rfind('.');
+  const size_t slash = path.find_last_of("/\\");
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+  std::string extension = path.substr(dot + 1);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension;
+}
+
+bool IsRawPath(const std::string& path) {
+  const std::string extension = LowerExtension(path);
+  return extension == "raw" || extension == "f32";
+}
+
+struct Container {
+  const char* extension;
+  int format;
+};
+
+constexpr Container kContainers[] = {
+    {"wav", SF_FORMAT_WAV}, {"flac", SF_FORMAT_FLAC}, {"ogg", SF_FORMAT_OGG},
+    {"oga", SF_FORMAT_OGG}, {"aiff", SF_FORMAT_AIFF}, {"aif", SF_FORMAT_AIFF},
+};
+
+class FileReader final : public AudioReader {
+ public:
+  FileReader(std::FILE* file, const StreamFormat& format) : file_(file) { format_ = format; }
+  ~FileReader() override { std::fclose(file_); }
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+
+  long long Read(float* interleaved, long long frames, std::string& error) override {
+    const size_t channels = static_cast<size_t>(format_.channels);
+    const size_t got =
+        std::fread(interleaved, sizeof(float) * channels, static_cast<size_t>(frames), file_);
+    if (got == 0 && std::ferror(file_)) {
+      error = "cannot read the input file";
+      return -1;
+    }
+    return static_cast<long long>(got);
+  }
+
+ private:
+  std::FILE* file_;
+};
+
+class SndfileReader final : public AudioReader {
+ public:
+  SndfileReader(SNDFILE* file, const StreamFormat& format) : file_(file) { format_ = format; }
+  ~SndfileReader() override { sf_close(file_); }
+  SndfileReader(const SndfileReader&) = delete;
+  SndfileReader& operator=(const SndfileReader&) = delete;
+
+  long long Read(float* interleaved, long long frames, std::string& error) override {
+    const sf_count_t got = sf_readf_float(file_, interleaved, frames);
+    if (got == 0 && sf_error(file_) != SF_ERR_NO_ERROR) {
+      error = std::string("cannot read the input file: ") + sf_strerror(file_);
+      return -1;
+    }
+    return got;
+  }
+
+ private:
+  SNDFILE* file_;
+};
+
+class MemoryReader final : public AudioReader {
+ public:
+  explicit MemoryReader(AudioData audio) : audio_(std::move(audio)) {
+    format_.sampleRate = audio_.sampleRate;
+    format_.channels = static_cast<int>(audio_.channels.size());
+    format_.frames = static_cast<long long>(audio_.Frames());
+    format_.bits = SampleBits::Float32;
+  }
+
+  long long Read(float* interleaved, long long frames, std::string&) override {
+    const size_t n = std::min(static_cast<size_t>(frames), audio_.Frames() - position_);
+    const size_t channels = audio_.channels.size();
+    for (size_t i = 0; i < n; ++i) {
+      for (size_t c = 0; c < channels; ++c) {
+        interleaved[i * channels + c] = audio_.channels[c][position_ + i];
+      }
+    }
+    position_ += n;
+    return static_cast<long long>(n);
+  }
+
+ private:
+  AudioData audio_;
+  size_t position_ = 0;
+};
+
+class FileWriter final : public AudioWriter {
+ public:
+  FileWriter(std::FILE* file, int channels)
+      : file_(file), channels_(static_cast<size_t>(channels)) {}
+  ~FileWriter() override {
+    if (file_ != nullptr) std::fclose(file_);
+  }
+  FileWriter(const FileWriter&) = delete;
+  FileWriter& operator=(const FileWriter&) = delete;
+
+  bool Write(const float* interleaved, long long frames, std::string& error) override {
+    const size_t count = static_cast<size_t>(frames);
+    if (std::fwrite(interleaved, sizeof(float), count * channels_, file_) != count * channels_) {
+      error = std::string("cannot write the output file: ") + std::strerror(errno);
+      return false;
+    }
+    return true;
+  }
+  bool Finish(std::string& error) override {
+    const bool ok = std::fclose(file_) == 0;
+    file_ = nullptr;
+    if (!ok) error = std::string("cannot write the output file: ") + std::strerror(errno);
+    return ok;
+  }
+
+ private:
+  std::FILE* file_;
+  size_t channels_;
+};
+
+class SndfileWriter final : public AudioWriter {
+ public:
+  explicit SndfileWriter(SNDFILE* file) : file_(file) {}
+  ~SndfileWriter() override {
+    if (file_ != nullptr) sf_close(file_);
+  }
+  SndfileWriter(const SndfileWriter&) = delete;
+  SndfileWriter& operator=(const SndfileWriter&) = delete;
+
+  bool Write(const float* interleaved, long long frames, std::string& error) override {
+    if (sf_writef_float(file_, interleaved, frames) != frames) {
+      error = std::string("cannot write the output file: ") + sf_strerror(file_);
+      return false;
+    }
+    return true;
+  }
+  bool Finish(std::string& error) override {
+    sf_write_sync(file_);
+    const int result = sf_error(file_);
+    const bool closed = sf_close(file_) == 0;
+    file_ = nullptr;
+    if (result != SF_ERR_NO_ERROR || !closed) {
+      error = "cannot write the output file: " +
+              std::string(sf_error_number(result != 0 ? result : SF_ERR_SYSTEM));
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  SNDFILE* file_;
+};
+
+SampleBits BitsOf(int format) {
+  switch (format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_PCM_16:
+      return SampleBits::Pcm16;
+    case SF_FORMAT_PCM_24:
+      return SampleBits::Pcm24;
+    case SF_FORMAT_PCM_32:
+      return SampleBits::Pcm32;
+    default:
+      return SampleBits::Float32;
+  }
+}
+
+int SubtypeOf(SampleBits bits) {
+  switch (bits) {
+    case SampleBits::Pcm16:
+      return SF_FORMAT_PCM_16;
+    case SampleBits::Pcm24:
+      return SF_FORMAT_PCM_24;
+    case SampleBits::Pcm32:
+      return SF_FORMAT_PCM_32;
+    case SampleBits::FollowInput:
+    case SampleBits::Float32:
+      break;
+  }
+  return SF_FORMAT_FLOAT;
+}
+
+const Container* ContainerOf(const std::string& path) {
+  const std::string extension = LowerExtension(path);
+  for (const Container& c : kContainers) {
+    if (extension == c.extension) return &c;
+  }
+  return nullptr;
+}
+
+std::unique_ptr<AudioReader> OpenRaw(const std::string& path, const RawFormat& raw,
+                                     std::string& error) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    error = path + ": " + std::strerror(errno);
+    return nullptr;
+  }
+  StreamFormat format;
+  format.sampleRate = raw.sampleRate;
+  format.channels = raw.channels;
+  format.bits = SampleBits::Float32;
+  if (std::fseek(file, 0, SEEK_END) == 0) {
+    const long bytes = std::ftell(file);
+    format.frames = bytes > 0 ? bytes / static_cast<long>(sizeof(float) * raw.channels) : 0;
+  }
+  std::rewind(file);
+  return std::make_unique<FileReader>(file, format);
+}
+
+}  // namespace
+
+std::unique_ptr<AudioReader> OpenAudioReader(const std::string& path, const RawFormat& raw,
+                                             std::string& error) {
+  if (!IsRegularFile(path)) {
+    error = path + ": no such file (or not a regular file)";
+    return nullptr;
+  }
+  if (IsRawPath(path)) return OpenRaw(path, raw, error);
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (file == nullptr) {
+    const std::string reason = sf_strerror(nullptr);
+    // libsndfile's words for a header with no usable rate or channel count.
+    error = path + ": " +
+            (reason.find("SF_INFO") != std::string::npos
+                 ? "the header gives no usable sample rate or channel count"
+                 : "not an audio file this build reads (" + reason + ")");
+    return nullptr;
+  }
+  StreamFormat format;
+  format.sampleRate = info.samplerate;
+  format.channels = info.channels;
+  format.frames = info.frames;
+  format.bits = BitsOf(info.format);
+  return std::make_unique<SndfileReader>(file, format);
+}
+
+std::unique_ptr<AudioReader> MakeMemoryReader(AudioData audio) {
+  return std::make_unique<MemoryReader>(std::move(audio));
+}
+
+bool KnownOutputFormat(const std::string& namedPath, std::string& error) {
+  if (IsRawPath(namedPath) || ContainerOf(namedPath) != nullptr) return true;
+  error = namedPath + ": unknown output format; use .wav, .flac, .ogg, .aiff or .raw";
+  return false;
+}
+
+std::unique_ptr<AudioWriter> CreateAudioWriter(const std::string& path,
+                                               const std::string& namedPath, double sampleRate,
+                                               int channels, SampleBits bits, std::string& error) {
+  if (IsRawPath(namedPath)) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+      error = path + ": " + std::strerror(errno);
+      return nullptr;
+    }
+    return std::make_unique<FileWriter>(file, channels);
+  }
+  const Container* container = ContainerOf(namedPath);
+  if (container == nullptr) {
+    KnownOutputFormat(namedPath, error);
+    return nullptr;
+  }
+  SF_INFO info{};
+  info.samplerate = static_cast<int>(sampleRate);
+  info.channels = channels;
+  // Ogg holds Vorbis only; FLAC holds no float, 24 bits comes nearest.
+  const int subtypes[] = {container->format == SF_FORMAT_OGG ? SF_FORMAT_VORBIS : SubtypeOf(bits),
+                          SF_FORMAT_PCM_24};
+  for (int subtype : subtypes) {
+    info.format = container->format | subtype;
+    if (sf_format_check(&info)) break;
+  }
+  if (!sf_format_check(&info)) {
+    error = namedPath + ": this build of libsndfile cannot write that format";
+    return nullptr;
+  }
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  if (file == nullptr) {
+    error = path + ": " + sf_strerror(nullptr);
+    return nullptr;
+  }
+  // A PEAK chunk carries a time stamp: without it identical renders give
+  // identical bytes.
+  sf_command(file, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
+  // Out-of-range floats would wrap in integer formats; clip them instead.
+  sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+  return std::make_unique<SndfileWriter>(file);
+}
+
+}  // namespace render
