@@ -11,6 +11,21 @@ struct BiquadState {
   double y2 = 0.0;
 };
 
+// The nine arrays of a bank, as the block kernels of every instruction set
+// read and advance them.
+struct BiquadSlots {
+  static constexpr int kSlots = 32;
+  double b0[kSlots] = {};
+  double b1[kSlots] = {};
+  double b2[kSlots] = {};
+  double a1[kSlots] = {};
+  double a2[kSlots] = {};
+  double x1[kSlots] = {};
+  double x2[kSlots] = {};
+  double y1[kSlots] = {};
+  double y2[kSlots] = {};
+};
+
 struct BiquadCoefficients {
   double b0 = 0.0;
   double b1 = 0.0;
@@ -21,7 +36,7 @@ struct BiquadCoefficients {
 
 class BiquadBank {
  public:
-  static constexpr int kSlots = 32;
+  static constexpr int kSlots = BiquadSlots::kSlots;
   // Every recursive stage passes this on with its output, against denormals.
   static constexpr double kDenormalOffset = 1e-20;
   static constexpr double kTinyState = 1e-40;
@@ -31,7 +46,9 @@ class BiquadBank {
   // Replaces a slot's coefficients; its state is kept.
   void SetCoefficients(int slot, const BiquadCoefficients& c);
   BiquadCoefficients Coefficients(int slot) const;
-  BiquadState State(int slot) const { return {x1_[slot], x2_[slot], y1_[slot], y2_[slot]}; }
+  BiquadState State(int slot) const { return {s_.x1[slot], s_.x2[slot], s_.y1[slot], s_.y2[slot]}; }
+  // For the block kernels.
+  BiquadSlots& Slots() { return s_; }
 
   // Sets output states below kTinyState in magnitude to zero. A stage fed
   // exact silence (the input filters) or a constant (the high-pass after the
@@ -45,35 +62,23 @@ class BiquadBank {
   // Runs one slot on one sample and returns its output plus the offset. The
   // state keeps the output itself and the input exactly as received.
   double Run(int slot, double x) {
-    const double y = b0_[slot] * x + b1_[slot] * x1_[slot] + b2_[slot] * x2_[slot] -
-                     a1_[slot] * y1_[slot] - a2_[slot] * y2_[slot];
-    x2_[slot] = x1_[slot];
-    x1_[slot] = x;
-    y2_[slot] = y1_[slot];
-    y1_[slot] = y;
+    const double y = s_.b0[slot] * x + s_.b1[slot] * s_.x1[slot] + s_.b2[slot] * s_.x2[slot] -
+                     s_.a1[slot] * s_.y1[slot] - s_.a2[slot] * s_.y2[slot];
+    s_.x2[slot] = s_.x1[slot];
+    s_.x1[slot] = x;
+    s_.y2[slot] = s_.y1[slot];
+    s_.y1[slot] = y;
     return y + kDenormalOffset;
   }
 
   // Runs slots first..last in series on every sample of `samples`, in place;
-  // the same results as Run on each sample and slot in turn. The slots are
-  // worked in groups over the block, each group as a wavefront (its stage j
-  // on sample n - j, two stages to a vector register) so that the processor
+  // the same results as Run on each sample and slot in turn, on the active
+  // instruction set (SimdPath.h). The slots are worked in groups over the
+  // block, each group as a wavefront (its stage j on sample n - j, as many
+  // stages to a vector register as it has lanes) so that the processor
   // overlaps the stages instead of waiting on each in turn.
   void RunSeries(int first, int last, double* samples, int count);
 
  private:
-  static constexpr int kPairsPerGroup = 3;
-
-  template <int kPairs>
-  void RunGroup(int first, int stages, double* samples, int count);
-
-  double b0_[kSlots] = {};
-  double b1_[kSlots] = {};
-  double b2_[kSlots] = {};
-  double a1_[kSlots] = {};
-  double a2_[kSlots] = {};
-  double x1_[kSlots] = {};
-  double x2_[kSlots] = {};
-  double y1_[kSlots] = {};
-  double y2_[kSlots] = {};
+  BiquadSlots s_;
 };

@@ -1,6 +1,7 @@
 #include "effect/DrivePath.h"
 
 #include "effect/FilterTable.h"
+#include "effect/SimdKernels.h"
 #include "effect/SoftClip.h"
 
 namespace {
@@ -66,8 +67,16 @@ double DrivePath::ProcessSample(double x) {
   return VoicingCascade(t);
 }
 
+void DrivePath::DriveStageBlock(double* samples, int count) {
+  if (count <= 0) return;
+  const DriveStageFilters filters{biquads_.Slots(), polesA_.Slots(), polesB_.Slots(), driveAmount_,
+                                  levelGain_};
+  KernelsFor(ActiveSimdPath()).runDriveStage(filters, samples, count);
+}
+
 void DrivePath::ProcessBlock(double* samples, int count) {
+  if (count <= 0) return;
   biquads_.FlushTinyStates();
-  for (int i = 0; i < count; ++i) samples[i] = DriveStage(samples[i]);
+  DriveStageBlock(samples, count);
   biquads_.RunSeries(kSlotToneLow, kSlotVoicingLast, samples, count);
 }

@@ -19,12 +19,19 @@ class DrivePath {
 
   // One sample through the whole path, every stage in turn.
   double ProcessSample(double x);
-  // The same results for each sample of `samples`, in place; faster because
-  // the tone pair and the voicing run as one pipelined series, and because
-  // filter states that decay towards zero are cleared before they turn
-  // subnormal (which leaves every output as it is).
+  // The same results for each sample of `samples`, in place, on the active
+  // instruction set (SimdPath.h); faster because the three branches run side
+  // by side in vector lanes, the tone pair and the voicing run as one
+  // pipelined series, and filter states that decay towards zero are cleared
+  // before they turn subnormal (which leaves every output as it is).
   void ProcessBlock(double* samples, int count);
 
+  // Input filter, branches and level: everything before the tone pair, one
+  // sample, every stage in turn (what the block kernels reproduce).
+  double DriveStage(double x);
+  // DriveStage on each sample of `samples`, in place, on the active
+  // instruction set: the first half of ProcessBlock.
+  void DriveStageBlock(double* samples, int count);
   double FixedClipBranch(double v);
   double DriveClipBranch(double v);
   double BandClipBranch(double x);
@@ -35,9 +42,6 @@ class DrivePath {
   const OnePoleBank& PolesB() const { return polesB_; }
 
  private:
-  // Input filter, branches and level: everything before the tone pair.
-  double DriveStage(double x);
-
   BiquadBank biquads_;
   OnePoleBank polesA_;
   OnePoleBank polesB_;

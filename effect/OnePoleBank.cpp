@@ -10,6 +10,6 @@ void OnePoleBank::Clear() {
 
 void OnePoleBank::Design(int slot, double cutoffHz, double sampleRate) {
   const double d = ExpRounded(-(2.0 * std::numbers::pi * cutoffHz) / sampleRate);
-  g_[slot] = 1.0 - d;
-  m_[slot] = -d;
+  s_.g[slot] = 1.0 - d;
+  s_.m[slot] = -d;
 }

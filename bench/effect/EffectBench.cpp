@@ -1,17 +1,23 @@
-// Time per sample and realtime factor at 44100 Hz, 1024-frame stereo blocks:
-// the four routings of the effect on a guitar-like signal, on noise and on
-// silence after a signal (where decaying filter states would turn subnormal),
-// and on that silence again with the processor flushing subnormal numbers to
-// zero (equal times show that none are left), and beside them the drive path run sample by sample,
-// every stage in turn, as the plain reference.
+// Time per sample and realtime factor at 44100 Hz, 1024-frame stereo blocks
+// unless named: the four routings of the effect on a guitar-like signal, on
+// noise and on silence after a signal (where decaying filter states would
+// turn subnormal), and on that silence again with the processor flushing
+// subnormal numbers to zero (equal times show that none are left). Then, on
+// every instruction set the machine runs (path 0 SSE2, 1 AVX2, 2 AVX-512):
+// pitch only, drive only and the full chain at 32-, 64- and 1024-frame
+// blocks, for one instance and for 16 processing in turn; the drive stage
+// and the 21-biquad series alone; and beside them the per-sample references,
+// every stage in turn.
 #include <benchmark/benchmark.h>
 #include <xmmintrin.h>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "effect/DrivePath.h"
 #include "effect/LevelLaw.h"
+#include "effect/SimdPath.h"
 #include "tests/support/EffectFixture.h"
 #include "tests/support/Signals.h"
 
@@ -71,6 +77,66 @@ BENCHMARK(BM_Effect)
     ->ArgNames({"drive_pitch", "guitar_noise_silence_ftz"})
     ->ArgsProduct({{0, 1, 2, 3}, {kGuitar, kNoise, kSilence, kSilenceFlushToZero}});
 
+// Runs the benchmark on the path of its first argument, or skips it where the
+// machine has no such path; the path the module chose comes back afterwards.
+class ForcedPath {
+ public:
+  explicit ForcedPath(benchmark::State& state)
+      : chosen_(ActiveSimdPath()), path_(static_cast<SimdPath>(state.range(0))) {
+    if (ForceSimdPath(path_)) {
+      state.SetLabel(SimdPathName(path_));
+    } else {
+      state.SkipWithError("instruction set not supported here");
+    }
+  }
+  ~ForcedPath() { ForceSimdPath(chosen_); }
+  ForcedPath(const ForcedPath&) = delete;
+  ForcedPath& operator=(const ForcedPath&) = delete;
+
+ private:
+  SimdPath chosen_;
+  SimdPath path_;
+};
+
+const std::vector<int64_t> kPaths = {0, 1, 2};
+
+// Arguments: path, routing (1 pitch only, 2 drive only, 3 both), frames per
+// block, instances. The instances process the same block in turn, as in a
+// host's chain, so their states and delay lines compete for the caches.
+void BM_Chain(benchmark::State& state) {
+  const ForcedPath path(state);
+  const int frames = static_cast<int>(state.range(2));
+  const int instances = static_cast<int>(state.range(3));
+  std::vector<TestEffect> effects(instances);
+  for (TestEffect& fx : effects) {
+    fx.Open(kRate);
+    fx.SetParam(CorvalentEffect::kParamDistortion, (state.range(1) & 2) ? 1.0 : 0.0);
+    fx.SetParam(CorvalentEffect::kParamPitchSwitch, (state.range(1) & 1) ? 1.0 : 0.0);
+    fx.SetParam(CorvalentEffect::kParamPedal, 0.8);
+  }
+  std::vector<double> in0 = Guitar();
+  std::vector<double> in1(kFrames, 0.0), out0(kFrames), out1(kFrames);
+  double* ins[2] = {in0.data(), in1.data()};
+  double* outs[2] = {out0.data(), out1.data()};
+  for (auto _ : state) {
+    for (int at = 0; at < kFrames; at += frames) {
+      double* blockIns[2] = {ins[0] + at, ins[1] + at};
+      double* blockOuts[2] = {outs[0] + at, outs[1] + at};
+      for (TestEffect& fx : effects) fx.ProcessAudio(blockIns, blockOuts, frames);
+    }
+    benchmark::DoNotOptimize(out0.data());
+  }
+  const double samples = static_cast<double>(state.iterations()) * kFrames * instances;
+  state.counters["ns_per_sample"] =
+      benchmark::Counter(samples * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["x_realtime"] = benchmark::Counter(samples / kRate, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Chain)
+    ->ArgNames({"path", "pitch1_drive2_both3", "frames", "instances"})
+    ->ArgsProduct({kPaths, {1, 2, 3}, {1024}, {1}})
+    ->ArgsProduct({kPaths, {2, 3}, {32, 64}, {1}})
+    ->ArgsProduct({kPaths, {2, 3}, {32, 1024}, {16}});
+
 DrivePath DesignedDrivePath() {
   DrivePath path;
   path.Design(kRate, 0.5);
@@ -92,6 +158,7 @@ void BM_DrivePathPerSampleReference(benchmark::State& state) {
 BENCHMARK(BM_DrivePathPerSampleReference);
 
 void BM_DrivePathBlock(benchmark::State& state) {
+  const ForcedPath forced(state);
   DrivePath path = DesignedDrivePath();
   const std::vector<double> in = Guitar();
   std::vector<double> buffer(kFrames);
@@ -102,16 +169,40 @@ void BM_DrivePathBlock(benchmark::State& state) {
   }
   ReportPerSample(state);
 }
-BENCHMARK(BM_DrivePathBlock);
+BENCHMARK(BM_DrivePathBlock)->ArgName("path")->ArgsProduct({kPaths});
+
+// Input filter, branches and level alone: sample by sample, every stage in
+// turn (path -1), and as the block kernel of each path.
+void BM_DriveStage(benchmark::State& state) {
+  const bool reference = state.range(0) < 0;
+  std::optional<ForcedPath> forced;
+  if (!reference) forced.emplace(state);
+  DrivePath path = DesignedDrivePath();
+  const std::vector<double> in = Guitar();
+  std::vector<double> buffer(kFrames);
+  for (auto _ : state) {
+    buffer = in;
+    if (reference) {
+      for (double& v : buffer) v = path.DriveStage(v);
+    } else {
+      path.DriveStageBlock(buffer.data(), kFrames);
+    }
+    benchmark::DoNotOptimize(buffer.data());
+  }
+  ReportPerSample(state);
+}
+BENCHMARK(BM_DriveStage)->ArgName("path")->Arg(-1)->ArgsProduct({kPaths});
 
 // The tone pair and voicing alone (21 biquads): one slot after another per
-// sample, against the pipelined series.
+// sample (path -1), against the pipelined series of each path.
 void BM_TwentyOneBiquads(benchmark::State& state) {
+  const bool series = state.range(0) >= 0;
+  std::optional<ForcedPath> forced;
+  if (series) forced.emplace(state);
   DrivePath path = DesignedDrivePath();
   BiquadBank bank = path.Biquads();
   const std::vector<double> in = Guitar();
   std::vector<double> buffer(kFrames);
-  const bool series = state.range(0) != 0;
   for (auto _ : state) {
     buffer = in;
     if (series) {
@@ -125,7 +216,7 @@ void BM_TwentyOneBiquads(benchmark::State& state) {
   }
   ReportPerSample(state);
 }
-BENCHMARK(BM_TwentyOneBiquads)->ArgName("series")->Arg(0)->Arg(1);
+BENCHMARK(BM_TwentyOneBiquads)->ArgName("path")->Arg(-1)->ArgsProduct({kPaths});
 
 }  // namespace
 

@@ -87,7 +87,8 @@ TEST(FilterBank, RunSeriesMatchesRunningEachSlotInTurn) {
   std::mt19937 random(7);
   std::uniform_real_distribution<double> sample(-1.0, 1.0);
   for (int count : {1, 2, 5, 21, 300}) {
-    // Group and pair boundaries of the series: 6 stages to a group.
+    // Register and group boundaries of the SSE2 series (2 and 6 stages), on
+    // the path this machine chose; SimdPathTest forces every path.
     for (int stages : {1, 2, 3, 5, 6, 7, 12, 13, 21}) {
       DrivePath reference;
       reference.Design(44100.0, 0.2);

@@ -1,0 +1,166 @@
+#pragma once
+
+// The biquad series as a wavefront, for any lane width L (Lanes128.h and its
+// siblings): at step n, lane i of register k runs stage j = kLanes k + i of a
+// group on sample n - kSkew j, so the lanes never wait on each other. With a
+// skew of 2 a stage takes what the stage before it passed on two steps
+// earlier: the hand-off from stage to stage (a whole biquad's latency) spans
+// two steps, and a step is bounded by one stage's own recursion and by the
+// processor's throughput instead. Each lane does exactly the scalar
+// operations of BiquadBank::Run, in the same order, so the results are the
+// same to the bit whatever the width and skew. Included only by the kernel
+// files; internal linkage keeps each width's copy apart.
+#include "effect/BiquadBank.h"
+#include "effect/BiquadLanes.h"
+
+namespace {
+
+template <class L, int kSkew>
+struct SeriesKernel {
+  static_assert(kSkew == 1 || kSkew == 2);
+  using V = typename L::V;
+  using Mask = typename L::Mask;
+  static constexpr int kLanes = L::kLanes;
+
+  struct StagePack {
+    V b0, b1, b2, a1, a2;
+    V x1, x2, y1, y2;
+    V passed;  // each lane's output plus the offset, from the last step
+    V handed;  // what the next stages take: passed, kSkew steps ago
+  };
+
+  // The values of `count` slots from `slot` on, lanes past them zero: a
+  // lane that holds no stage passes zeros on and is never written back.
+  static V LoadLanes(const double* values, int slot, int count) {
+    double lanes[kLanes] = {};
+    for (int i = 0; i < count; ++i) lanes[i] = values[slot + i];
+    return L::Load(lanes);
+  }
+
+  static void StoreLanes(double* values, int slot, int count, V v) {
+    double lanes[kLanes];
+    L::Store(lanes, v);
+    for (int i = 0; i < count; ++i) values[slot + i] = lanes[i];
+  }
+
+  // The packs' share of one wavefront step. `first` carries, in every lane,
+  // what stage 0 takes. Where `active` is given, lanes that hold no sample of
+  // the block keep their states.
+  template <int kPacks, bool kMasked>
+  static void Step(StagePack (&packs)[kPacks], V first, const Mask* active) {
+    const V offset = L::Set1(BiquadBank::kDenormalOffset);
+    // Inputs first, from the previous step's outputs, before any pack moves on.
+    V inputs[kPacks];
+    inputs[0] = L::ShiftIn(first, packs[0].handed);
+    for (int k = 1; k < kPacks; ++k) inputs[k] = L::ShiftIn(packs[k - 1].handed, packs[k].handed);
+    for (int k = 0; k < kPacks; ++k) {
+      StagePack& p = packs[k];
+      const V x = inputs[k];
+      const V y = BiquadOutput<L>(p.b0, p.b1, p.b2, p.a1, p.a2, x, p.x1, p.x2, p.y1, p.y2);
+      if constexpr (kMasked) {
+        const Mask keep = active[k];
+        p.x2 = L::Select(keep, p.x1, p.x2);
+        p.x1 = L::Select(keep, x, p.x1);
+        p.y2 = L::Select(keep, p.y1, p.y2);
+        p.y1 = L::Select(keep, y, p.y1);
+      } else {
+        p.x2 = p.x1;
+        p.x1 = x;
+        p.y2 = p.y1;
+        p.y1 = y;
+      }
+      if constexpr (kSkew == 2) {
+        p.handed = p.passed;
+        p.passed = L::Add(y, offset);
+      } else {
+        p.passed = L::Add(y, offset);
+        p.handed = p.passed;
+      }
+    }
+  }
+
+  template <int kPacks>
+  static void RunGroup(BiquadSlots& s, int first, int stages, double* samples, int count) {
+    StagePack packs[kPacks];
+    V stageOfLane[kPacks];
+    for (int k = 0; k < kPacks; ++k) {
+      const int slot = first + kLanes * k;
+      const int held = stages - kLanes * k < kLanes ? stages - kLanes * k : kLanes;
+      StagePack& p = packs[k];
+      p.b0 = LoadLanes(s.b0, slot, held);
+      p.b1 = LoadLanes(s.b1, slot, held);
+      p.b2 = LoadLanes(s.b2, slot, held);
+      p.a1 = LoadLanes(s.a1, slot, held);
+      p.a2 = LoadLanes(s.a2, slot, held);
+      p.x1 = LoadLanes(s.x1, slot, held);
+      p.x2 = LoadLanes(s.x2, slot, held);
+      p.y1 = LoadLanes(s.y1, slot, held);
+      p.y2 = LoadLanes(s.y2, slot, held);
+      p.passed = L::Set1(0.0);
+      p.handed = p.passed;
+      double stage[kLanes];  // kSkew times the stage, to compare with the step
+      for (int i = 0; i < kLanes; ++i) stage[i] = kSkew * (kLanes * k + i);
+      stageOfLane[k] = L::Load(stage);
+    }
+
+    // Stage i works on sample t - kSkew i at step t; the steps where some
+    // stage has no sample (filling and draining the wavefront) keep those
+    // stages still.
+    const int last = stages - 1;
+    const int lag = kSkew * last;
+    const int steps = count + lag;
+    for (int t = 0; t < steps; ++t) {
+      const V input = L::Set1(t < count ? samples[t] : 0.0);
+      if (t >= lag && t < count) {
+        Step<kPacks, false>(packs, input, nullptr);
+      } else {
+        // Stage i has a sample when t - count < kSkew i <= t, and exists
+        // when i <= last.
+        const V low = L::Set1(t - count);
+        const V high = L::Set1(t < lag ? t : lag);
+        Mask active[kPacks];
+        for (int k = 0; k < kPacks; ++k) active[k] = L::Between(stageOfLane[k], low, high);
+        Step<kPacks, true>(packs, input, active);
+      }
+      // RunFitted gives a group no more registers than its stages need, so
+      // the last stage is in the last one; a fixed index keeps the packs in
+      // registers.
+      if (t >= lag) samples[t - lag] = L::Lane(packs[kPacks - 1].passed, last % kLanes);
+    }
+
+    for (int k = 0; k < kPacks; ++k) {
+      const int slot = first + kLanes * k;
+      const int held = stages - kLanes * k < kLanes ? stages - kLanes * k : kLanes;
+      StoreLanes(s.x1, slot, held, packs[k].x1);
+      StoreLanes(s.x2, slot, held, packs[k].x2);
+      StoreLanes(s.y1, slot, held, packs[k].y1);
+      StoreLanes(s.y2, slot, held, packs[k].y2);
+    }
+  }
+
+  // A group in as few registers as hold its stages.
+  template <int kMaxPacks>
+  static void RunFitted(BiquadSlots& s, int first, int stages, double* samples, int count) {
+    if constexpr (kMaxPacks > 1) {
+      if (stages <= kLanes * (kMaxPacks - 1)) {
+        RunFitted<kMaxPacks - 1>(s, first, stages, samples, count);
+        return;
+      }
+    }
+    RunGroup<kMaxPacks>(s, first, stages, samples, count);
+  }
+
+  // Groups of up to kPacksPerGroup registers: the more stages a wavefront
+  // holds, the fewer times the block is walked, as long as their states fit
+  // in registers.
+  template <int kPacksPerGroup>
+  static void Run(BiquadSlots& s, int first, int last, double* samples, int count) {
+    constexpr int kGroupStages = kLanes * kPacksPerGroup;
+    for (int slot = first; slot <= last; slot += kGroupStages) {
+      const int stages = last - slot + 1 < kGroupStages ? last - slot + 1 : kGroupStages;
+      RunFitted<kPacksPerGroup>(s, slot, stages, samples, count);
+    }
+  }
+};
+
+}  // namespace

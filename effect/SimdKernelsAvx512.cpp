@@ -1,0 +1,14 @@
+// The kernels on AVX-512; this file alone is built for it, and runs only
+// where SimdPathSupported says so. The drive stage has no more than four
+// branches' lanes to fill, so it keeps 256-bit registers (of which AVX-512
+// has twice as many).
+#include "effect/BiquadSeriesKernel.h"
+#include "effect/DriveStageKernel.h"
+#include "effect/Lanes256.h"
+#include "effect/Lanes512.h"
+#include "effect/SimdKernels.h"
+
+const SimdKernels kAvx512Kernels = {
+    SeriesKernel<Lanes8, 2>::Run<3>,
+    DriveStageKernel<Lanes4, Lanes8>::Run,
+};
