@@ -94,3 +94,28 @@ function(corvalent_embed_resources target)
     target_sources(${target} PRIVATE ${base}.cpp)
   endif()
 endfunction()
+
+# corvalent_embed_resource_script(<target> <script.rc>)
+#
+# Embeds what a resource script lists, one `<id> <TYPE> "<file>"` line per
+# resource with files relative to the script, so that the script stays the one
+# list of a module's resources on every platform. Other lines are ignored.
+function(corvalent_embed_resource_script target script)
+  get_filename_component(script "${script}" ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  get_filename_component(dir "${script}" DIRECTORY)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${script}")
+  file(STRINGS "${script}" lines REGEX "^[0-9]+[ \t]+[A-Za-z0-9_]+[ \t]+\"[^\"]+\"")
+  set(types "")
+  foreach(line IN LISTS lines)
+    string(REGEX MATCH "^([0-9]+)[ \t]+([A-Za-z0-9_]+)[ \t]+\"([^\"]+)\"" _ "${line}")
+    list(APPEND types ${CMAKE_MATCH_2})
+    list(APPEND entries_${CMAKE_MATCH_2} ${CMAKE_MATCH_1} "${dir}/${CMAKE_MATCH_3}")
+  endforeach()
+  if(NOT types)
+    message(FATAL_ERROR "${script} lists no resources")
+  endif()
+  list(REMOVE_DUPLICATES types)
+  foreach(type IN LISTS types)
+    corvalent_embed_resources(${target} TYPE ${type} ENTRIES ${entries_${type}})
+  endforeach()
+endfunction()

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <limits>
 
+#include "effect/CorvalentEditorLayout.h"
 #include "effect/LevelLaw.h"
 #include "framework/editor/IEditorBase.h"
 
@@ -110,6 +111,7 @@ CorvalentEffect::CorvalentEffect(vst::audioMasterCallback hostCallback)
   DefinePresetValues("Init", defaults, kParamCount);
   DefineDefaultPresets("Init", kPresetCount - 1);
   pitch_.SetSampleRate(sampleRate_);
+  BuildCorvalentEditor(*this);
 }
 
 void CorvalentEffect::PrepareAudio() {

@@ -23,6 +23,7 @@ test_packages=(
   libpixman-1-dev libspng-dev
   libx11-dev xvfb x11-apps
   sox time
+  python3-cairo fonts-dejavu-core fonts-dejavu-extra
   lv2-dev lilv-utils serdi sordi
 )
 

@@ -142,7 +142,7 @@ vst::VstIntPtr Dispatch(IProcessorVST& plug, vst::VstInt32 opcode, vst::VstInt32
       return 1;
     case vst::effEditOpen:
     case vst::effEditClose:
-      // IEditorBase offers no window operations: there is no window to open.
+      // No platform has an editor window yet: the editor runs without one.
       return 0;
     case vst::effIdentify:
       return vst::kEffectIdentify;

@@ -4,14 +4,15 @@
 #include <vector>
 
 #include "effect/CorvalentEffect.h"
-#include "framework/editor/IEditorBase.h"
+#include "framework/platform/headless/IEditorHeadless.h"
 #include "tests/support/HostStub.h"
 
 // Records what the effect pushes into an editor: the value last pushed into
 // each control, and every parameter value pushed.
-class ControlValueEditor : public IEditorBase {
+class ControlValueEditor : public IEditorHeadless {
  public:
   static constexpr int kControls = 27;
+  ControlValueEditor() : IEditorHeadless(nullptr, 0, 0, 0) {}
   void CreateDrawSurface() override {}
   void PushParameterToControls(int paramIndex, double value, bool normalized) override {
     parameterPushes.push_back({paramIndex, value, normalized});

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "framework/core/IProcessorBase.h"
-#include "framework/editor/IEditorBase.h"
+#include "framework/platform/headless/IEditorHeadless.h"
 #include "tests/support/HostStub.h"
 
 // An IProcessorBase whose host-facing hooks do nothing.
@@ -32,9 +32,10 @@ class TestProcessor : public StubbedProcessor {
 
 // Records the parameter values the plug-in pushes into its editor and when the
 // drawing surface was made; tells the test when deleted.
-class ParameterPushEditor : public IEditorBase {
+class ParameterPushEditor : public IEditorHeadless {
  public:
-  explicit ParameterPushEditor(bool* deleted = nullptr) : deleted_(deleted) {}
+  explicit ParameterPushEditor(bool* deleted = nullptr)
+      : IEditorHeadless(nullptr, 0, 0, 0), deleted_(deleted) {}
   ~ParameterPushEditor() override {
     if (deleted_) *deleted_ = true;
   }

@@ -1,0 +1,132 @@
+#include "effect/CorvalentEditorLayout.h"
+
+#include <iterator>
+
+#include "effect/CorvalentEffect.h"
+#include "framework/editor/IBitmapControl.h"
+#include "framework/editor/IKnobControl.h"
+#include "framework/editor/IOverlayControl.h"
+#include "framework/editor/IToggleArea.h"
+#include "framework/editor/StompSwitch.h"
+#include "framework/platform/Module.h"
+#include "framework/platform/headless/IEditorHeadless.h"
+
+namespace {
+
+constexpr int kEditorWidth = 363;
+constexpr int kEditorHeight = 334;
+// 0 asks for the editor's default frame rate.
+constexpr int kDefaultFrameRate = 0;
+
+struct Image {
+  int resourceId;
+  const char* name;
+  int frames;
+};
+
+constexpr Image kBackground{100, "img/background.png", 1};
+constexpr Image kFootSwitch{101, "img/corvalent_button_01.png", 2};
+constexpr Image kTreadle{102, "img/corv_pedal.png", 8};
+constexpr Image kMetalKnob{103, "img/corvalent_knob_01.png", 65};
+constexpr Image kModeKnob{104, "img/corvalent_knob_02.png", 65};
+constexpr Image kCredits{105, "img/corvalent_about.png", 1};
+constexpr Image kLight{106, "img/corvalent_led_01.png", 2};
+
+// A foot switch latches its section through a hidden toggle area under the
+// switch's top-left corner.
+struct FootSwitch {
+  IRectangle toggle;
+  int param;
+};
+
+constexpr FootSwitch kDriveSwitch{{289, 244, 319, 274}, CorvalentEffect::kParamDistortion};
+constexpr FootSwitch kPitchSwitch{{205, 244, 235, 274}, CorvalentEffect::kParamPitchSwitch};
+
+struct Knob {
+  int x;
+  int y;
+  int param;
+};
+
+constexpr double kKnobGearing = 4.0;
+constexpr Knob kLevelDriveTone[] = {
+    {188, 37, CorvalentEffect::kParamLevel},
+    {301, 37, CorvalentEffect::kParamDrive},
+    {244, 37, CorvalentEffect::kParamTone},
+};
+constexpr Knob kModeSelector{244, 102, CorvalentEffect::kParamMode};
+constexpr Knob kPedal{-5, 1, CorvalentEffect::kParamPedal};
+
+struct Point {
+  int x;
+  int y;
+};
+
+constexpr Point kDriveLight{305, 229};
+constexpr Point kPitchLight{221, 229};
+// In mode order; each light sits just left of its interval legend. The right
+// column's steps are uneven, as the artwork's legends are.
+constexpr Point kModeLights[] = {
+    {189, 98}, {189, 110}, {189, 122}, {189, 134}, {189, 146}, {189, 158}, {189, 170},
+    {284, 98}, {284, 110}, {284, 126}, {284, 137}, {284, 148}, {284, 159}, {284, 170},
+};
+static_assert(std::size(kModeLights) == kPitchModes, "one light per mode");
+
+constexpr Point kCreditsAt{183, 78};
+// The badge printed across the treadle opens the credits.
+constexpr IRectangle kCreditsHotSpot{8, 154, 88, 184};
+
+IBitmapRef Load(IEditorBase& editor, const Image& image) {
+  return editor.LoadBitmapResource(image.resourceId, image.name, image.frames);
+}
+
+void AddFootSwitch(CorvalentEffect& effect, IEditorBase& editor, const FootSwitch& row) {
+  auto* toggle = new IToggleArea(&effect, row.toggle, row.param);
+  editor.AddControl(toggle);
+  editor.HideParameterControls(row.param, true);
+  // Adds its contact to the editor, which also takes the switch itself.
+  new StompSwitch(&effect, &editor, row.toggle.left, row.toggle.top, Load(editor, kFootSwitch),
+                  toggle);
+}
+
+int AddKnob(CorvalentEffect& effect, IEditorBase& editor, const Knob& knob, IBitmapRef strip) {
+  return editor.AddControl(new IKnobStripControl(&effect, knob.x, knob.y, knob.param, strip,
+                                                 DragVertical, kKnobGearing));
+}
+
+int AddLight(CorvalentEffect& effect, IEditorBase& editor, Point at, IBitmapRef strip) {
+  return editor.AddControl(new IBitmapControl(&effect, at.x, at.y, -1, strip, kBlendPlain));
+}
+
+}  // namespace
+
+void BuildCorvalentEditor(CorvalentEffect& effect) {
+  // No platform has an editor window yet; the headless editor keeps the
+  // controls and their values until one opens.
+  auto* editor = new IEditorHeadless(&effect, kEditorWidth, kEditorHeight, kDefaultFrameRate);
+  editor->SetModuleInstance(ModuleHandle());
+  editor->AddBackground(kBackground.resourceId, kBackground.name);
+
+  AddFootSwitch(effect, *editor, kDriveSwitch);
+  AddFootSwitch(effect, *editor, kPitchSwitch);
+
+  const IBitmapRef metalKnob = Load(*editor, kMetalKnob);
+  for (const Knob& knob : kLevelDriveTone) AddKnob(effect, *editor, knob, metalKnob);
+  AddKnob(effect, *editor, kModeSelector, Load(*editor, kModeKnob));
+  AddKnob(effect, *editor, kPedal, Load(*editor, kTreadle));
+
+  const IBitmapRef light = Load(*editor, kLight);
+  EffectLights lights;
+  lights.drive = AddLight(effect, *editor, kDriveLight, light);
+  lights.pitch = AddLight(effect, *editor, kPitchLight, light);
+  for (int mode = 0; mode < kPitchModes; ++mode) {
+    lights.modes[mode] = AddLight(effect, *editor, kModeLights[mode], light);
+  }
+  effect.SetLights(lights);
+
+  editor->AddControl(new IOverlayControl(&effect, kCreditsAt.x, kCreditsAt.y, -1,
+                                         Load(*editor, kCredits), kCreditsHotSpot, kBlendPlain));
+  effect.AttachEditor(editor);
+  // Hosts learn of the editor once a window can show it.
+  effect.Effect()->flags &= ~vst::effFlagsHasEditor;
+}
