@@ -4,12 +4,13 @@
 
 #include "effect/CorvalentEffect.h"
 #include "framework/editor/IBitmapControl.h"
+#include "framework/editor/IEditorRaster.h"
 #include "framework/editor/IKnobControl.h"
 #include "framework/editor/IOverlayControl.h"
 #include "framework/editor/IToggleArea.h"
 #include "framework/editor/StompSwitch.h"
+#include "framework/platform/EditorFactory.h"
 #include "framework/platform/Module.h"
-#include "framework/platform/headless/IEditorHeadless.h"
 
 namespace {
 
@@ -101,9 +102,10 @@ int AddLight(CorvalentEffect& effect, IEditorBase& editor, Point at, IBitmapRef 
 }  // namespace
 
 void BuildCorvalentEditor(CorvalentEffect& effect) {
-  // No platform has an editor window yet; the headless editor keeps the
-  // controls and their values until one opens.
-  auto* editor = new IEditorHeadless(&effect, kEditorWidth, kEditorHeight, kDefaultFrameRate);
+  // The platform's window half, or the headless editor where the build has
+  // none: either keeps the controls and their values while no window is open.
+  IEditorRaster* editor =
+      CreatePlatformEditor(&effect, kEditorWidth, kEditorHeight, kDefaultFrameRate).release();
   editor->SetModuleInstance(ModuleHandle());
   editor->AddBackground(kBackground.resourceId, kBackground.name);
 
@@ -127,6 +129,4 @@ void BuildCorvalentEditor(CorvalentEffect& effect) {
   editor->AddControl(new IOverlayControl(&effect, kCreditsAt.x, kCreditsAt.y, -1,
                                          Load(*editor, kCredits), kCreditsHotSpot, kBlendPlain));
   effect.AttachEditor(editor);
-  // Hosts learn of the editor once a window can show it.
-  effect.Effect()->flags &= ~vst::effFlagsHasEditor;
 }

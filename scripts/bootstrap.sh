@@ -7,10 +7,12 @@ set -euo pipefail
 job=${1:-test}
 
 # What scripts/demo.sh needs: the native build, libpng/libjpeg for the
-# plug-in's artwork, libsndfile for the render host.
+# plug-in's artwork, libsndfile for the render host, X11 (with its shared
+# memory extension), fontconfig, FreeType and a font for the editor window.
 demo_packages=(
   build-essential cmake ninja-build pkg-config
   libpng-dev libjpeg62-turbo-dev zlib1g-dev libsndfile1-dev
+  libx11-dev libxext-dev libfontconfig-dev libfreetype-dev fonts-dejavu-core
 )
 
 # What scripts/test.sh needs on top: tests, benchmarks and their peers, the
@@ -21,9 +23,9 @@ test_packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev
   wine64 qemu-user g++-multilib lib32z1-dev
   libpixman-1-dev libspng-dev
-  libx11-dev xvfb x11-apps
+  xvfb x11-apps libxtst-dev xdotool
+  python3-cairo fonts-dejavu-extra
   sox time
-  python3-cairo fonts-dejavu-core fonts-dejavu-extra
   lv2-dev lilv-utils serdi sordi
 )
 

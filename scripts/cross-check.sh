@@ -4,7 +4,7 @@
 #     Windows render host under wine64) give the same WAV files, byte for byte
 #     (one of them reads a WAV file as its input);
 #   - Corvalent_x64.dll and Corvalent_x86.dll export exactly VSTPluginMain and
-#     main, undecorated, and import only Windows system DLLs;
+#     main, undecorated, and import only the Windows system DLLs they need;
 #   - the binding's protocol tests built for i386 Linux pass under qemu-i386.
 #   scripts/cross-check.sh [LINUX_DIR WIN64_DIR WIN32_DIR [I386_DIR]]
 # The directories default to the presets' build trees under build/.
@@ -78,9 +78,11 @@ compare_renders() {
   done
 }
 
-# Windows system DLLs a plug-in may import; anything else is a run-time that
-# the host machine may not have.
-system_dlls='^(kernel32|user32|gdi32|advapi32|shell32|ole32|oleaut32|comdlg32|comctl32|wininet|msvcrt|ntdll|ws2_32|msimg32|winmm|shlwapi)\.dll$'
+# The DLLs a plug-in may import: the kernel and C run-time every build needs,
+# and what the editor window uses (user32 and gdi32 for the window and its
+# painting, comdlg32 for the file and colour dialogs, shell32 and wininet for
+# the web link). Anything else is a run-time the host machine may not have.
+system_dlls='^(kernel32|msvcrt|user32|gdi32|comdlg32|shell32|wininet)\.dll$'
 
 check_dll() {
   local objdump=$1 dll=$2

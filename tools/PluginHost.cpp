@@ -214,6 +214,27 @@ void PluginHost::Process(ProcessKind kind, float** inputs, float** outputs, doub
   }
 }
 
+bool PluginHost::EditorSize(int& width, int& height) {
+  vst::ERect* rect = nullptr;
+  if (!HasEditor() || Dispatch(vst::effEditGetRect, 0, 0, &rect) == 0 || rect == nullptr)
+    return false;
+  width = rect->right - rect->left;
+  height = rect->bottom - rect->top;
+  return width > 0 && height > 0;
+}
+
+bool PluginHost::OpenEditor(void* parentWindow) {
+  return Dispatch(vst::effEditOpen, 0, 0, parentWindow) != 0;
+}
+
+void PluginHost::IdleEditor() {
+  Dispatch(vst::effEditIdle);
+}
+
+void PluginHost::CloseEditor() {
+  Dispatch(vst::effEditClose);
+}
+
 vst::VstIntPtr PluginHost::Dispatch(vst::VstInt32 opcode, vst::VstInt32 index, vst::VstIntPtr value,
                                     void* ptr, float opt) {
   return effect_->dispatcher(effect_, opcode, index, value, ptr, opt);
@@ -228,28 +249,42 @@ vst::VstIntPtr PluginHost::HostCallback(vst::AEffect* effect, vst::VstInt32 opco
   return host->Answer(opcode, index, value, ptr, opt);
 }
 
-vst::VstIntPtr PluginHost::Answer(vst::VstInt32 opcode, vst::VstInt32 /*index*/,
-                                  vst::VstIntPtr /*value*/, void* ptr, float /*opt*/) {
+vst::VstIntPtr PluginHost::Answer(vst::VstInt32 opcode, vst::VstInt32 index,
+                                  vst::VstIntPtr /*value*/, void* ptr, float opt) {
   switch (opcode) {
     case vst::audioMasterVersion:
       return vst::kVstVersion;
-    case vst::audioMasterAutomate:
+    case vst::audioMasterAutomate: {
+      std::lock_guard<std::mutex> lock(activityMutex_);
       ++activity_.automations;
+      auto& automated = activity_.automated;
+      auto found = std::find_if(automated.begin(), automated.end(),
+                                [&](const AutomatedParameter& p) { return p.index == index; });
+      if (found == automated.end()) found = automated.insert(automated.end(), {index, 0, 0.0f});
+      ++found->changes;
+      found->value = opt;
       return 0;
-    case vst::audioMasterBeginEdit:
+    }
+    case vst::audioMasterBeginEdit: {
+      std::lock_guard<std::mutex> lock(activityMutex_);
       ++activity_.gesturesBegun;
       return 0;
-    case vst::audioMasterEndEdit:
+    }
+    case vst::audioMasterEndEdit: {
+      std::lock_guard<std::mutex> lock(activityMutex_);
       ++activity_.gesturesEnded;
       return 0;
+    }
     case vst::audioMasterWantMidi:
       return 1;
     case vst::audioMasterGetTime:
       return reinterpret_cast<vst::VstIntPtr>(&timeInfo_);
-    case vst::audioMasterProcessEvents:
+    case vst::audioMasterProcessEvents: {
       if (ptr == nullptr) return 0;
+      std::lock_guard<std::mutex> lock(activityMutex_);
       activity_.eventsReceived += static_cast<const vst::VstEvents*>(ptr)->numEvents;
       return 1;
+    }
     case vst::audioMasterGetSampleRate:
       return static_cast<vst::VstIntPtr>(timeInfo_.sampleRate);
     case vst::audioMasterGetProductString:

@@ -3,6 +3,7 @@
 // life (entry point to effClose) and typed access to its requests.
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,17 @@ namespace render {
 
 enum class ProcessKind { Replacing, Accumulating, Double };
 
+// A parameter the plug-in reported as changed, with its latest value.
+struct AutomatedParameter {
+  int index = 0;
+  int changes = 0;
+  float value = 0.0f;
+};
+
 // What the plug-in told the host during a render.
 struct HostActivity {
   int automations = 0;
+  std::vector<AutomatedParameter> automated;  // in the order first reported
   int gesturesBegun = 0;
   int gesturesEnded = 0;
   int eventsReceived = 0;
@@ -79,7 +88,17 @@ class PluginHost {
   // The frame position reported through the time query.
   void SetSamplePosition(double frames) { timeInfo_.samplePos = frames; }
 
+  // Read once the plug-in has stopped calling back (after the render and the
+  // editor are done).
   const HostActivity& Activity() const { return activity_; }
+
+  // The editor: whether the plug-in reports one, its size, and the window
+  // requests. Called on the thread that runs the editor's window.
+  bool HasEditor() const { return (effect_->flags & vst::effFlagsHasEditor) != 0; }
+  bool EditorSize(int& width, int& height);
+  bool OpenEditor(void* parentWindow);
+  void IdleEditor();
+  void CloseEditor();
 
  private:
   static vst::VstIntPtr HostCallback(vst::AEffect* effect, vst::VstInt32 opcode,
@@ -95,6 +114,8 @@ class PluginHost {
   vst::AEffect* effect_ = nullptr;
   std::string product_ = "corvalent-render";
   vst::VstTimeInfo timeInfo_{};
+  // The audio thread and the editor's thread both report activity.
+  std::mutex activityMutex_;
   HostActivity activity_;
 };
 

@@ -11,6 +11,7 @@
 #include "tools/HostPlatform.h"
 #include "tools/OutputFile.h"
 #include "tools/PluginHost.h"
+#include "tools/RenderWithEditor.h"
 #include "tools/SignalStats.h"
 
 namespace render {
@@ -117,7 +118,7 @@ double ToDecibels(double value) {
 }
 
 void PrintSummary(long long frames, double sampleRate, const SignalStats& stats, double seconds,
-                  const HostActivity& activity) {
+                  const HostActivity& activity, PluginHost& host) {
   const double audioSeconds = static_cast<double>(frames) / sampleRate;
   std::fprintf(stderr,
                "%lld frames, peak %.4f (%.1f dBFS), RMS %.4f (%.1f dBFS), %lld clipped, "
@@ -125,6 +126,12 @@ void PrintSummary(long long frames, double sampleRate, const SignalStats& stats,
                frames, stats.Peak(), ToDecibels(stats.Peak()), stats.Rms(), ToDecibels(stats.Rms()),
                stats.Clipped(), seconds > 0.0 ? audioSeconds / seconds : 0.0, activity.automations,
                activity.eventsReceived);
+  // What the editor (or the plug-in itself) changed, as a host records automation.
+  for (const AutomatedParameter& p : activity.automated) {
+    std::fprintf(stderr, "  automation: %s %d change%s, last %.4f\n",
+                 host.ParameterName(p.index).c_str(), p.changes, p.changes == 1 ? "" : "s",
+                 static_cast<double>(p.value));
+  }
 }
 
 // One channel of interleaved file frames into a plug-in buffer; channels the
@@ -319,37 +326,50 @@ int Render(const RenderOptions& options) {
   const long long tailFrames = std::llround(options.tailSeconds * format.sampleRate);
   BlockBuffers buffers(inputs, outputs, format.channels, block);
   SignalStats stats;
-  ProgressBar progress(!options.quiet && StderrIsTerminal());
+  ProgressBar progress(!options.quiet && !options.editor && StderrIsTerminal());
   const long long expected = format.frames + tailFrames;
   long long frame = 0;
   long long tailLeft = tailFrames;
   bool sourceEnded = false;
 
   host.SetActive(true);
-  const auto started = std::chrono::steady_clock::now();
-  for (;;) {
-    long long n = 0;
-    if (!sourceEnded) {
-      n = source->Read(buffers.fileIn.data(), block, error);
-      if (n < 0) return Fail(error);
-      sourceEnded = n < block;
-    }
-    // Past the input's end the tail feeds silence.
-    const long long silent = std::min<long long>(block - n, tailLeft);
-    std::fill(buffers.fileIn.begin() + n * format.channels,
-              buffers.fileIn.begin() + (n + silent) * format.channels, 0.0f);
-    tailLeft -= silent;
-    n += silent;
-    if (n == 0) break;
+  double elapsed = 0.0;
+  std::string playError;
+  // Returns false with playError set when reading or writing failed.
+  const auto play = [&] {
+    const auto started = std::chrono::steady_clock::now();
+    for (;;) {
+      long long n = 0;
+      if (!sourceEnded) {
+        n = source->Read(buffers.fileIn.data(), block, playError);
+        if (n < 0) return false;
+        sourceEnded = n < block;
+      }
+      // Past the input's end the tail feeds silence.
+      const long long silent = std::min<long long>(block - n, tailLeft);
+      std::fill(buffers.fileIn.begin() + n * format.channels,
+                buffers.fileIn.begin() + (n + silent) * format.channels, 0.0f);
+      tailLeft -= silent;
+      n += silent;
+      if (n == 0) break;
 
-    buffers.Play(host, automation, options.processKind, frame, n, callFrames);
-    stats.Add(buffers.fileOut.data(), n * outputs);
-    if (!writer->Write(buffers.fileOut.data(), n, error)) return Fail(error);
-    frame += n;
-    progress.Show(frame, expected);
+      buffers.Play(host, automation, options.processKind, frame, n, callFrames);
+      stats.Add(buffers.fileOut.data(), n * outputs);
+      if (!writer->Write(buffers.fileOut.data(), n, playError)) return false;
+      frame += n;
+      progress.Show(frame, expected);
+    }
+    elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return true;
+  };
+  bool played = false;
+  if (!options.editor) {
+    played = play();
+  } else if (!RunWithEditor(
+                 host, "corvalent-render: " + host.EffectName(), [&] { played = play(); }, error)) {
+    return Fail(error);
   }
-  const double elapsed =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  if (!played) return Fail(playError);
   progress.Finish();
   host.SetActive(false);
 
@@ -368,7 +388,9 @@ int Render(const RenderOptions& options) {
     if (!WriteChunkFile(*chunkOutput, chunk, error)) return Fail(error);
   }
   if (!output.Commit(error) || (chunkOutput && !chunkOutput->Commit(error))) return Fail(error);
-  if (!options.quiet) PrintSummary(frame, format.sampleRate, stats, elapsed, host.Activity());
+  if (!options.quiet) {
+    PrintSummary(frame, format.sampleRate, stats, elapsed, host.Activity(), host);
+  }
   return 0;
 }
 

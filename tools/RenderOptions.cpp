@@ -229,6 +229,10 @@ const OptionRow kOptions[] = {
        return true;
      }},
     {"--quiet", nullptr, "no progress bar and no summary", SetFlag<&RenderOptions::quiet>},
+    {"--editor", nullptr,
+     "open the plug-in's editor in a window while rendering; the output, --save-chunk and "
+     "the parameters the editor changed are written once the window is closed",
+     SetFlag<&RenderOptions::editor>},
     {"--version", nullptr, "print the version and stop", Accept, ParseOutcome::ShowVersion},
     {"--help", nullptr, "this text", Accept, ParseOutcome::ShowHelp, "-h"},
 };

@@ -54,6 +54,7 @@ struct RenderOptions {
   bool bankChunk = false;
   bool listOnly = false;
   bool quiet = false;
+  bool editor = false;
 };
 
 enum class ParseOutcome { Render, ShowHelp, ShowVersion, Error };

@@ -83,6 +83,12 @@ class IEditorBase {
   virtual void* OpenEditorWindow(void* parent) = 0;
   virtual void CloseEditorWindow() = 0;
   virtual void* WindowHandle() = 0;
+  // The host's idle call, on its user-interface thread without the plug-in
+  // lock. A window whose system gives it no timer of its own ticks here.
+  virtual void IdleEditorWindow() {}
+  // Whether OpenEditorWindow can give a window on this platform; a plug-in
+  // reports an editor to its host only then.
+  virtual bool OffersWindow() const { return true; }
   // Deletes the controls, the last first, then the observers it was given.
   virtual ~IEditorBase();
   // Decodes a module image once per process; a ref with a null bitmap when

@@ -10,6 +10,8 @@ class PlugMutex {
   PlugMutex& operator=(const PlugMutex&) = delete;
 
   void Lock();
+  // Takes the lock only if that needs no waiting; true when it was taken.
+  bool TryLock();
   void Unlock();
 
  private:

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "framework/core/Trace.h"
+#include "framework/editor/IEditorBase.h"
 #include "framework/vst/VSTCallbacks.h"
 
 namespace {
@@ -144,12 +145,13 @@ int IProcessorVST::GetHostId() {
   return StoredHostId();
 }
 
-void IProcessorVST::EditorResized(int width, int height) {
+// The size is read from the editor itself, whatever the arguments say.
+void IProcessorVST::EditorResized(int, int) {
   if (Editor() == nullptr) return;
   editorRect_.top = 0;
   editorRect_.left = 0;
-  editorRect_.bottom = static_cast<int16_t>(height);
-  editorRect_.right = static_cast<int16_t>(width);
+  editorRect_.bottom = static_cast<int16_t>(Editor()->Height());
+  editorRect_.right = static_cast<int16_t>(Editor()->Width());
 }
 
 void IProcessorVST::HostSpecificSetup() {
@@ -174,7 +176,8 @@ void IProcessorVST::HostSpecificSetup() {
 void IProcessorVST::AttachEditor(IEditorBase* editor) {
   if (editor == nullptr) return;
   IProcessorBase::AttachEditor(editor);
-  effect_.flags |= vst::effFlagsHasEditor;
+  if (editor->OffersWindow()) effect_.flags |= vst::effFlagsHasEditor;
+  EditorResized(editor->Width(), editor->Height());
 }
 
 void IProcessorVST::SetLatency(int samples) {

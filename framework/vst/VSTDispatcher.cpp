@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "framework/core/Trace.h"
+#include "framework/editor/IEditorBase.h"
 #include "framework/vst/IProcessorVST.h"
 #include "framework/vst/VSTCallbacks.h"
 
@@ -86,9 +87,17 @@ void ApplyArrangement(IProcessorVST& plug, const vst::VstSpeakerArrangement* arr
   }
 }
 
+// The attached editor when it can give the host a window; hosts are told of
+// no other.
+IEditorBase* WindowedEditor(const IProcessorVST& plug) {
+  IEditorBase* editor = plug.Editor();
+  return editor != nullptr && editor->OffersWindow() ? editor : nullptr;
+}
+
 vst::VstIntPtr Dispatch(IProcessorVST& plug, vst::VstInt32 opcode, vst::VstInt32 index,
                         vst::VstIntPtr value, void* ptr, float opt) {
   IParameter* parameter = plug.Parameter(index);
+  IEditorBase* editor = WindowedEditor(plug);
   switch (opcode) {
     case vst::effOpen:
       plug.HostSpecificSetup();
@@ -137,13 +146,18 @@ vst::VstIntPtr Dispatch(IProcessorVST& plug, vst::VstInt32 opcode, vst::VstInt32
       if (value == 0) plug.PrepareAudio();
       return 0;
     case vst::effEditGetRect:
-      if (ptr == nullptr || plug.Editor() == nullptr) return 0;
+      if (ptr == nullptr || editor == nullptr) return 0;
       *static_cast<const vst::ERect**>(ptr) = &plug.EditorRect();
       return 1;
     case vst::effEditOpen:
+      if (editor == nullptr || editor->OpenEditorWindow(ptr) == nullptr) return 0;
+      plug.EditorOpened();
+      return 1;
     case vst::effEditClose:
-      // No platform has an editor window yet: the editor runs without one.
-      return 0;
+      if (editor == nullptr) return 0;
+      plug.EditorClosing();
+      editor->CloseEditorWindow();
+      return 1;
     case vst::effIdentify:
       return vst::kEffectIdentify;
     case vst::effGetChunk:
@@ -215,11 +229,16 @@ vst::VstIntPtr VSTDispatcher(vst::AEffect* effect, vst::VstInt32 opcode, vst::Vs
   plug->Mutex().Lock();
   if (opcode == vst::effEditIdle || opcode == vst::effIdle) {
     plug->Mutex().Unlock();
+    // The window's tick takes the lock itself where it needs it. The editor,
+    // once attached, stays until effClose.
+    if (opcode == vst::effEditIdle && plug->Editor() != nullptr) plug->Editor()->IdleEditorWindow();
     return 0;
   }
   TracePoint("IProcessorVST::VSTDispatcher", __LINE__, "%d(%s):%d:%d", opcode, OpcodeName(opcode),
              index, static_cast<int>(value));
   if (opcode == vst::effClose) {
+    // A window left open would go on ticking while the effect is taken apart.
+    if (plug->Editor() != nullptr) plug->Editor()->CloseEditorWindow();
     // The lock lives in the object: release it before the object goes.
     plug->Mutex().Unlock();
     delete plug;

@@ -22,6 +22,7 @@ class IEditorHeadless : public IEditorRaster {
   void* OpenEditorWindow(void* parent) override;
   void CloseEditorWindow() override;
   void* WindowHandle() override;
+  bool OffersWindow() const override { return false; }
 
   // How often PresentRect ran, and with what rectangle last.
   int PresentCount() const { return presentCount_; }

@@ -30,6 +30,10 @@ void PlugMutex::Lock() {
   pthread_mutex_lock(Native(storage_));
 }
 
+bool PlugMutex::TryLock() {
+  return pthread_mutex_trylock(Native(storage_)) == 0;
+}
+
 void PlugMutex::Unlock() {
   pthread_mutex_unlock(Native(storage_));
 }

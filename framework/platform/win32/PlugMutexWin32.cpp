@@ -26,6 +26,10 @@ void PlugMutex::Lock() {
   EnterCriticalSection(Native(storage_));
 }
 
+bool PlugMutex::TryLock() {
+  return TryEnterCriticalSection(Native(storage_)) != 0;
+}
+
 void PlugMutex::Unlock() {
   LeaveCriticalSection(Native(storage_));
 }

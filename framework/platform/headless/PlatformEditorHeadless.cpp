@@ -1,0 +1,7 @@
+#include "framework/platform/EditorFactory.h"
+#include "framework/platform/headless/IEditorHeadless.h"
+
+std::unique_ptr<IEditorRaster> CreatePlatformEditor(IProcessorBase* plug, int width, int height,
+                                                    int frameRate) {
+  return std::make_unique<IEditorHeadless>(plug, width, height, frameRate);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "framework/editor/IEditorRaster.h"
+#include "framework/platform/x11/X11EditorWindow.h"
+#include "framework/platform/x11/X11Font.h"
+
+// The editor of the Linux module: the raster back end in an X11 child window
+// of the host's window. The host's idle calls drive it, and a timer thread of
+// its own for hosts that make none. Text is drawn with FreeType into the
+// surface; the entry box is the window's own.
+class IEditorX11 : public IEditorRaster {
+ public:
+  IEditorX11(IProcessorBase* plug, int width, int height, int frameRate);
+  ~IEditorX11() override;
+
+  // During a tick: the rectangle reaches the screen when the tick ends.
+  bool PresentRect(const IRectangle& rect) override;
+  // The first call's style chooses the font for the editor's life; the colour
+  // is each call's own. One line, top-aligned; the orientation is not applied.
+  bool DrawTextInRect(const ITextStyle& style, const char* text, const IRectangle& rect) override;
+  void OpenValueEntry(IControl* control, IParameter* parameter) override;
+  void HostDirectory(GrowBuf* out) override;
+  void ModuleDirectory(GrowBuf* out) override;
+  // No dialogs or browser on this platform: the answers of a cancelled dialog.
+  void PromptFileName(GrowBuf* out, int action, const char* directory) override;
+  bool PromptColour(IPixelColor* colour, const char* prompt) override;
+  bool OpenWebLink(const char* link, const char* caption, const char* confirmText,
+                   const char* errorText) override;
+  // parent is the host window's X id; the result is ours, or null.
+  void* OpenEditorWindow(void* parent) override;
+  void CloseEditorWindow() override;
+  void* WindowHandle() override;
+  void IdleEditorWindow() override;
+
+  // For tests and benchmarks.
+  x11::X11EditorWindow& Window() { return window_; }
+
+ private:
+  class Client : public x11::X11WindowClient {
+   public:
+    explicit Client(IEditorX11& editor) : editor_(editor) {}
+    void DispatchMouseDown(int x, int y, const IMouseKeys& keys) override;
+    void DispatchMouseUp(int x, int y, const IMouseKeys& keys) override;
+    void DispatchMouseDrag(int x, int y, const IMouseKeys& keys) override;
+    bool DispatchDoubleClick(int x, int y, const IMouseKeys& keys) override;
+    void DispatchWheel(int x, int y, const IMouseKeys& keys, int notches) override;
+    bool DispatchMouseOver(int x, int y, const IMouseKeys& keys) override;
+    void DispatchMouseLeave() override;
+    void DispatchKey(int x, int y, int key) override;
+    void MarkAllControlsDirty() override;
+    bool CollectDirty(IRectangle& rect) override;
+    bool RedrawRect(const IRectangle& rect) override;
+    const uint32_t* SurfacePixels() override;
+    int SurfaceRowSpan() override;
+    void AcceptEntryValue(double normalized) override;
+
+   private:
+    IEditorX11& editor_;
+  };
+
+  Client client_;
+  x11::X11EditorWindow window_;
+  IControl* entryControl_ = nullptr;
+  x11::X11Font textFont_;
+  bool textFontTried_ = false;
+};
