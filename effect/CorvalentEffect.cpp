@@ -1,6 +1,7 @@
 #include "effect/CorvalentEffect.h"
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "effect/CorvalentEditorLayout.h"
@@ -8,10 +9,6 @@
 #include "framework/editor/IEditorBase.h"
 
 namespace {
-
-constexpr int FourCharCode(const char (&code)[5]) {
-  return (code[0] << 24) | (code[1] << 16) | (code[2] << 8) | code[3];
-}
 
 constexpr int kPresetCount = 16;
 constexpr int kVendorVersion = 0x20100;
@@ -21,28 +18,69 @@ constexpr double kMaxSampleRateHz = 768000.0;
 // Input beyond this is not audio; taking it as silence also catches NaN and
 // infinity before they reach a recursive state.
 constexpr double kLargestInput = 1e30;
-// Controller 4 below this moves the pedal to its heel position.
-constexpr double kPedalDeadZone = 0.05;
 
 double CleanInput(double x) {
   return std::fabs(x) <= kLargestInput ? x : 0.0;
 }
 
-// A controller of the MIDI chart: the parameter it stands for, and whether the
-// host hears of it as a gesture after the effect has reacted (the switches
-// and the mode) or before (the knobs and the pedal).
-struct ControllerRow {
-  int controller;
-  int param;
-  bool gesture;
+// One parameter: what the base declares, the MIDI controller that moves it,
+// and how a control change reaches the effect and the host. A knob or the
+// pedal is continuous over 0 to 1; a foot switch is enumerated with two named
+// positions.
+struct ParameterRow {
+  int index;
+  const char* name;
+  ParamKind kind = kParamContinuous;  // or kParamEnumerated
+  double defaultValue = 0.0;          // also the value of every "Init" preset
+  double minimum = 0.0;               // continuous only
+  double maximum = 1.0;
+  double step = 0.001;
+  const char* offText = nullptr;  // enumerated: the texts of 0 and 1
+  const char* onText = nullptr;
+  int controller = -1;
+  // Controller values below this reach the effect as 0 (the pedal's heel).
+  double controllerDeadZone = 0.0;
+  // The host hears of a control change as a gesture, after the effect has
+  // reacted (the switches and the mode); otherwise as a plain change, before.
+  bool gesture = false;
 };
 
-constexpr ControllerRow kControllers[] = {
-    {4, CorvalentEffect::kParamPedal, false},      {6, CorvalentEffect::kParamMode, true},
-    {7, CorvalentEffect::kParamLevel, false},      {8, CorvalentEffect::kParamTone, false},
-    {9, CorvalentEffect::kParamDrive, false},      {12, CorvalentEffect::kParamPitchSwitch, true},
-    {13, CorvalentEffect::kParamDistortion, true},
+// The parameter table, in index order.
+constexpr ParameterRow kParameters[] = {
+    {.index = CorvalentEffect::kParamLevel, .name = "Level", .defaultValue = 0.5, .controller = 7},
+    {.index = CorvalentEffect::kParamDrive, .name = "Drive", .defaultValue = 0.5, .controller = 9},
+    {.index = CorvalentEffect::kParamTone, .name = "Tone", .defaultValue = 0.5, .controller = 8},
+    {.index = CorvalentEffect::kParamMode, .name = "Mode", .controller = 6, .gesture = true},
+    {.index = CorvalentEffect::kParamPedal,
+     .name = "Pitch",
+     .controller = 4,
+     .controllerDeadZone = 0.05},
+    {.index = CorvalentEffect::kParamDistortion,
+     .name = "Distortion",
+     .kind = kParamEnumerated,
+     .defaultValue = 1.0,
+     .offText = "Off",
+     .onText = "On",
+     .controller = 13,
+     .gesture = true},
+    {.index = CorvalentEffect::kParamPitchSwitch,
+     .name = "Pitch",
+     .kind = kParamEnumerated,
+     .defaultValue = 1.0,
+     .offText = "Off",
+     .onText = "On",
+     .controller = 12,
+     .gesture = true},
 };
+static_assert(std::size(kParameters) == CorvalentEffect::kParamCount);
+
+constexpr bool InIndexOrder() {
+  for (int i = 0; i < CorvalentEffect::kParamCount; ++i) {
+    if (kParameters[i].index != i) return false;
+  }
+  return true;
+}
+static_assert(InIndexOrder(), "rows in parameter index order");
 
 constexpr int kControlChange = 11;
 
@@ -54,22 +92,23 @@ int StatusKind(const MidiMessage& m) {
 
 CorvalentEffect::CorvalentEffect(vst::audioMasterCallback hostCallback)
     : CorvalentEffectBase(hostCallback, kParamCount, "1-1 2-2", kPresetCount, "Corvalent", "",
-                          "Velorbit", kVendorVersion, FourCharCode("mvk7"), FourCharCode("Velo"), 0,
-                          true, false, false),
+                          "Velorbit", kVendorVersion, vst::FourCC('m', 'v', 'k', '7'),
+                          vst::FourCC('V', 'e', 'l', 'o'), 0, true, false, false),
       sampleRate_(SampleRate()),
       lastSetUpRate_(std::numeric_limits<double>::quiet_NaN()) {
-  Parameter(kParamLevel)->InitContinuous("Level", 0.5, 0.0, 1.0, 0.001, "");
-  Parameter(kParamDrive)->InitContinuous("Drive", 0.5, 0.0, 1.0, 0.001, "");
-  Parameter(kParamTone)->InitContinuous("Tone", 0.5, 0.0, 1.0, 0.001, "");
-  Parameter(kParamMode)->InitContinuous("Mode", 0.0, 0.0, 1.0, 0.001, "");
-  Parameter(kParamPedal)->InitContinuous("Pitch", 0.0, 0.0, 1.0, 0.001, "");
-  for (int index : {kParamDistortion, kParamPitchSwitch}) {
-    IParameter* p = Parameter(index);
-    p->InitEnumerated(index == kParamDistortion ? "Distortion" : "Pitch", 1, 2);
-    p->SetDisplayText(0, "Off");
-    p->SetDisplayText(1, "On");
+  double defaults[kParamCount] = {};
+  for (const ParameterRow& row : kParameters) {
+    IParameter* p = Parameter(row.index);
+    if (row.kind == kParamContinuous) {
+      p->InitContinuous(row.name, row.defaultValue, row.minimum, row.maximum, row.step, "");
+    } else {
+      p->InitEnumerated(row.name, static_cast<int>(row.defaultValue), 2);
+      p->SetDisplayText(0, row.offText);
+      p->SetDisplayText(1, row.onText);
+    }
+    defaults[row.index] = row.defaultValue;
   }
-  DefinePreset("Init", 0.5, 0.5, 0.5, 0.0, 0.0, 1, 1);
+  DefinePresetValues("Init", defaults, kParamCount);
   DefineDefaultPresets("Init", kPresetCount - 1);
   pitch_.SetSampleRate(sampleRate_);
   BuildCorvalentEditor(*this);
@@ -147,23 +186,21 @@ void CorvalentEffect::PushLight(int control, double value) {
 
 void CorvalentEffect::HandleMidiMessage(const MidiMessage* message) {
   if (!message || StatusKind(*message) != kControlChange) return;
-  for (const ControllerRow& row : kControllers) {
+  for (const ParameterRow& row : kParameters) {
     if (row.controller != message->data1) continue;
     const double v = message->data2 / 127.0;
-    if (IEditorBase* editor = Editor()) editor->PushParameterToControls(row.param, v, false);
-    double action = v;
-    if (row.param == kParamPedal && v < kPedalDeadZone) action = 0.0;
-    if (row.param == kParamDistortion || row.param == kParamPitchSwitch) {
-      action = std::trunc(v + 0.5);
-    }
+    if (IEditorBase* editor = Editor()) editor->PushParameterToControls(row.index, v, false);
+    double action = v < row.controllerDeadZone ? 0.0 : v;
+    // A switch turns on from the middle of the controller's range.
+    if (row.kind == kParamEnumerated) action = std::trunc(v + 0.5);
     if (row.gesture) {
-      React(row.param, action);
-      BeginParamGesture(row.param);
-      NotifyHostParamChange(row.param, v);
-      EndParamGesture(row.param);
+      React(row.index, action);
+      BeginParamGesture(row.index);
+      NotifyHostParamChange(row.index, v);
+      EndParamGesture(row.index);
     } else {
-      NotifyHostParamChange(row.param, v);
-      React(row.param, action);
+      NotifyHostParamChange(row.index, v);
+      React(row.index, action);
     }
     return;
   }
@@ -202,6 +239,9 @@ void CorvalentEffect::ProcessPitchOnly(double** inputs, double** outputs, int nF
   const double* in1 = inputs[1];
   double* out0 = outputs[0];
   double* out1 = outputs[1];
+  // The dry part of the harmony modes is the first input alone, not the sum
+  // the shifter hears: that is how the pedal sounds (a signal on the second
+  // input alone is heard only shifted), and saved renders rely on it.
   pitch_.Process<true>(
       nFrames,
       [in0, in1](int i) {

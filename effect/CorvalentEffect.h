@@ -11,7 +11,11 @@ using CorvalentEffectBase = IProcessorVST;
 struct EffectLights {
   int drive = -1;
   int pitch = -1;
-  int modes[kPitchModes] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  int modes[kPitchModes];
+
+  EffectLights() {
+    for (int& mode : modes) mode = -1;
+  }
 };
 
 // The pedal effect: a pitch section (a two-tap shifter bent by an expression
@@ -52,6 +56,7 @@ class CorvalentEffect : public CorvalentEffectBase {
   void ApplyModeMapping() { pitch_.ApplyModeMapping(); }
   // The editor layout tells where it put the lights.
   void SetLights(const EffectLights& lights) { lights_ = lights; }
+  const EffectLights& Lights() const { return lights_; }
 
   // Working state, for inspection.
   int ModeIndex() const { return pitch_.Mode(); }

@@ -42,7 +42,7 @@ class PitchEngine {
   // Recomputes the window rate, increments, target and direction.
   void ApplyModeMapping();
 
-  // One sample: x feeds the line; dry is added in modes 0 to 8. The
+  // One sample: x feeds the line; dry is added in the harmony modes. The
   // interpolating variant reads between samples, the other rounds down.
   double StepInterpolating(double x, double dry) { return Step<true>(x, dry); }
   double StepNearest(double x, double dry) { return Step<false>(x, dry); }
@@ -61,9 +61,6 @@ class PitchEngine {
   std::size_t HeapBytes() const { return line_ ? sizeof(double) * length_ : 0; }
 
  private:
-  // Modes from here on are heard without the dry signal.
-  static constexpr int kFirstShiftOnlyMode = 9;
-
   template <bool kInterpolate>
   double Step(double x, double dry);
   void CheckPedal();
@@ -122,7 +119,7 @@ void PitchEngine::Process(int count, Source source, Sink sink) {
     const double doubleIncrement = mapping_.doubleIncrement;
     const double direction = mapping_.direction;
     const int length = length_;
-    const bool addDry = mode_ < kFirstShiftOnlyMode;
+    const bool addDry = mapping_.addsDry;
     double* const line = line_.get();
     double depth = depth_;
     double phase1 = phase1_;

@@ -10,30 +10,32 @@ namespace {
 // The twelfth root of 2 rounded to ten decimals; every shift uses it.
 constexpr double kSemitone = 1.0594630944;
 
-// Shift in semitones b = slope x pedal + offset; window rate factor r; the
+// Shift in semitones b = slope x pedal + offset; window rate factor r;
+// whether the mode is a harmony (dry and shifted) or heard shifted only; the
 // interval swept from heel to toe.
 struct ModeInterval {
   double slope;
   double offset;
   double rateFactor;
+  bool harmony;
   const char* name;
 };
 
 constexpr ModeInterval kModes[] = {
-    {24.0, -12.0, 6.0, "octave down to octave up"},
-    {2.0, -7.0, 3.0, "fifth down to fourth down"},
-    {2.0, -5.0, 3.0, "fourth down to minor third down"},
-    {5.0, 5.0, 5.0, "fourth up to minor seventh up"},
-    {2.0, 7.0, 3.0, "fifth up to major sixth up"},
-    {2.0, 5.0, 3.0, "fourth up to fifth up"},
-    {1.0, 4.0, 3.0, "major third up to fourth up"},
-    {1.0, 3.0, 3.0, "minor third up to major third up"},
-    {2.0, 2.0, 3.0, "major second up to major third up"},
-    {24.0, 0.0, 9.0, "unison to two octaves up"},
-    {12.0, 0.0, 6.0, "unison to octave up"},
-    {-24.0, 0.0, 6.0, "unison to two octaves down"},
-    {-12.0, 0.0, 4.0, "unison to octave down"},
-    {-2.0, 0.0, 3.0, "unison to a whole tone down"},
+    {24.0, -12.0, 6.0, true, "octave down to octave up"},
+    {2.0, -7.0, 3.0, true, "fifth down to fourth down"},
+    {2.0, -5.0, 3.0, true, "fourth down to minor third down"},
+    {5.0, 5.0, 5.0, true, "fourth up to minor seventh up"},
+    {2.0, 7.0, 3.0, true, "fifth up to major sixth up"},
+    {2.0, 5.0, 3.0, true, "fourth up to fifth up"},
+    {1.0, 4.0, 3.0, true, "major third up to fourth up"},
+    {1.0, 3.0, 3.0, true, "minor third up to major third up"},
+    {2.0, 2.0, 3.0, true, "major second up to major third up"},
+    {24.0, 0.0, 9.0, false, "unison to two octaves up"},
+    {12.0, 0.0, 6.0, false, "unison to octave up"},
+    {-24.0, 0.0, 6.0, false, "unison to two octaves down"},
+    {-12.0, 0.0, 4.0, false, "unison to octave down"},
+    {-2.0, 0.0, 3.0, false, "unison to a whole tone down"},
 };
 static_assert(std::size(kModes) == kPitchModes);
 
@@ -53,5 +55,6 @@ bool ComputePitchMapping(int mode, double pedal, double sampleRate, PitchMapping
   mapping.direction = b < 0.0 ? 1.0 : -1.0;
   mapping.phaseIncrement = a / sampleRate;
   mapping.doubleIncrement = mapping.phaseIncrement * 2.0;
+  mapping.addsDry = m.harmony;
   return true;
 }

@@ -7,6 +7,7 @@ struct PitchMapping {
   double doubleIncrement = 0.0;  // slope of the crossfade triangle per sample
   double targetDepth = 0.0;      // sweep depth as a fraction of the delay length
   double direction = -1.0;       // +1 for downward shifts, -1 otherwise
+  bool addsDry = true;           // a harmony mode: the dry signal joins the shifted one
 };
 
 constexpr int kPitchModes = 14;

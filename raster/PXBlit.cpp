@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "raster/PXCombine.h"
-#include "raster/PXRowKernels.h"
-#include "raster/PXRows.h"
+#include "raster/internal/PXCombine.h"
+#include "raster/internal/PXRowKernels.h"
+#include "raster/internal/PXRows.h"
 
 namespace {
 

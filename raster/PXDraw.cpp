@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "raster/PXFillBlock.h"
-#include "raster/PXFixed.h"
 #include "raster/PXMode.h"
-#include "raster/PXRows.h"
+#include "raster/internal/PXFillBlock.h"
+#include "raster/internal/PXFixed.h"
+#include "raster/internal/PXRows.h"
 
 namespace {
 
@@ -119,20 +119,23 @@ void DrawRing(const Pen& pen, double cx, double cy, double r, bool antialias, An
   if (!(r >= 0.0) || !std::isfinite(cx) || !std::isfinite(cy) || r > 1.0e6) return;
   // The small radii the editor uses are stamped from a square of 2r + 1 pixels.
   const bool small = r == 2.0 || r == 2.5 || r == 3.0 || r == 3.5 || r == 4.0;
+  // The square reaches as far as the antialiased fringe, one pixel beyond the
+  // radius on every side.
   double originX = std::floor(cx - r - 1), originY = std::floor(cy - r - 1);
-  int64_t size = static_cast<int64_t>(2 * r) + 3;
+  double endX = std::ceil(cx + r + 1), endY = std::ceil(cy + r + 1);
   double centreX = cx, centreY = cy;
   if (small) {
     originX = std::trunc(cx - r);
     originY = std::trunc(cy - r);
-    size = static_cast<int64_t>(2 * r) + 1;
+    endX = originX + std::trunc(2 * r) + 1;
+    endY = originY + std::trunc(2 * r) + 1;
     centreX = originX + r;
     centreY = originY + r;
   }
-  const auto x0 = static_cast<int64_t>(std::max(originX, -1.0));
-  const auto y0 = static_cast<int64_t>(std::max(originY, -1.0));
-  const int64_t x1 = std::min<int64_t>(static_cast<int64_t>(originX) + size, pen.rows.width);
-  const int64_t y1 = std::min<int64_t>(static_cast<int64_t>(originY) + size, pen.rows.height);
+  const int64_t x0 = PXTruncToInt64(std::max(originX, -1.0));
+  const int64_t y0 = PXTruncToInt64(std::max(originY, -1.0));
+  const int64_t x1 = std::min<int64_t>(PXTruncToInt64(endX), pen.rows.width);
+  const int64_t y1 = std::min<int64_t>(PXTruncToInt64(endY), pen.rows.height);
   for (int64_t y = y0; y < y1; ++y) {
     for (int64_t x = x0; x < x1; ++x) {
       const double ox = static_cast<double>(x) - centreX;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "raster/PXCombine.h"
-#include "raster/PXFillBlock.h"
 #include "raster/PXMode.h"
+#include "raster/internal/PXCombine.h"
+#include "raster/internal/PXFillBlock.h"
 
 namespace {
 

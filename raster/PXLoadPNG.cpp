@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "raster/PXDecodeTarget.h"
 #include "raster/PXOpenFile.h"
-#include "raster/PXRows.h"
+#include "raster/internal/PXDecodeTarget.h"
+#include "raster/internal/PXRows.h"
 
 namespace {
 

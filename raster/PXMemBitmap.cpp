@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "raster/PXPixelBytes.h"
+#include "raster/internal/PXPixelBytes.h"
 
 PXMemBitmap::PXMemBitmap(int width, int height) {
   const int bytes = PXPixelBytes(width, height, 4);

@@ -22,6 +22,12 @@ constexpr uint32_t PX_SOURCE_ALPHA = 0x10000;
 // Largest weight magnitude accepted: every combine formula stays inside int
 // for weights up to 16 times opaque, so larger alphas are limited to that.
 constexpr int kPXMaxWeight = 4096;
+// The weights of an opaque source and of a 50% one, which have copies of their
+// own.
+constexpr int kPXFullWeight = 256;
+constexpr int kPXHalfWeight = 128;
+// Every bit the mode word uses.
+constexpr uint32_t PX_MODE_MASK = PX_COMBINE_MASK | PX_SAMPLE_MASK | PX_SOURCE_ALPHA;
 
 // trunc(alpha * 256), the integer weight of every combine step. NaN weighs 0.
 inline int PXWeightFromAlpha(float alpha) {

@@ -4,13 +4,11 @@
 #include <cstdint>
 
 // Module resources by type name ("PNG", "JPG") and integer id. On Windows they
-// are the module's own resources; elsewhere the tables that
+// are the resources of the module whose handle the caller passes (the
+// framework's ModuleHandle()); elsewhere the tables that
 // corvalent_embed_resources() compiles into the binary register themselves at
 // load time, and the module handle is not consulted.
 using PXModuleHandle = void*;
-
-// The module that contains the raster library (the plug-in or the program).
-PXModuleHandle PXCurrentModule();
 
 // Finds the resource; its bytes stay valid while the module is loaded. False
 // when there is none.

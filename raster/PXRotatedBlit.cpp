@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "raster/PXBilinear.h"
-#include "raster/PXCombine.h"
-#include "raster/PXFixed.h"
-#include "raster/PXRows.h"
+#include "raster/internal/PXBilinear.h"
+#include "raster/internal/PXCombine.h"
+#include "raster/internal/PXDestBlock.h"
+#include "raster/internal/PXFixed.h"
+#include "raster/internal/PXRows.h"
 
 namespace {
 
@@ -32,8 +33,8 @@ void DrawRotated(const RotateWalk& r, int w) {
       const int64_t row = PXFixedToInt(t);
       uint32_t p = 0;
       if constexpr (kBilinear) {
-        if (!PXSampleBilinear(r.from, r.bounds, column, row, static_cast<uint32_t>(s & 0xFFFF),
-                              static_cast<uint32_t>(t & 0xFFFF), &p)) {
+        if (!PXSampleBilinear(r.from, r.bounds, column, row, PXFixedFraction(s), PXFixedFraction(t),
+                              &p)) {
           continue;
         }
       } else {
@@ -74,44 +75,38 @@ void PXRotatedBlit(PXBitmap* dest, PXBitmap* src, int destX, int destY, int dest
   const auto cosine = static_cast<double>(std::cos(angleRadians));
   const auto sine = static_cast<double>(std::sin(angleRadians));
 
-  int64_t dx = destX, dy = destY, dw = destWidth, dh = destHeight;
-  if (dh < 0) dy += dh, dh = -dh, sy += sh, sh = -sh;
-  if (dw < 0) dx += dw, dw = -dw, sx += sw, sw = -sw;
-  const double scaleX = sw / static_cast<double>(dw);
-  const double scaleY = sh / static_cast<double>(dh);
+  PXDestBlock block{destX, destY, destWidth, destHeight};
+  PXMirrorNegativeSizes(&block, &sx, &sy, &sw, &sh);
+  const double scaleX = sw / static_cast<double>(block.width);
+  const double scaleY = sh / static_cast<double>(block.height);
   const double dsdx = scaleX * cosine;
   const double dtdx = -scaleY * sine;
   const double dsdy = scaleX * sine;
   const double dtdy = scaleY * cosine;
-  const double width = static_cast<double>(dw);
-  const double height = static_cast<double>(dh);
+  const double width = static_cast<double>(block.width);
+  const double height = static_cast<double>(block.height);
   double s0 = sx - ((height * dsdy + width * dsdx - sw) / 2 - static_cast<double>(centreOffsetX));
   double t0 = sy - ((width * dtdx + height * dtdy - sh) / 2 - static_cast<double>(centreOffsetY));
 
-  if (dx < 0) {
-    s0 -= static_cast<double>(dx) * dsdx;
-    t0 -= static_cast<double>(dx) * dtdx;
-    dw += dx;
-    dx = 0;
+  PXClipCut cut{};
+  if (!PXClipToDest(&block, r.to, &cut)) return;
+  if (cut.columns > 0) {
+    s0 += static_cast<double>(cut.columns) * dsdx;
+    t0 += static_cast<double>(cut.columns) * dtdx;
   }
-  if (dy < 0) {
-    s0 -= static_cast<double>(dy) * dsdy;
-    t0 -= static_cast<double>(dy) * dtdy;
-    dh += dy;
-    dy = 0;
+  if (cut.rows > 0) {
+    s0 += static_cast<double>(cut.rows) * dsdy;
+    t0 += static_cast<double>(cut.rows) * dtdy;
   }
-  dw = std::min<int64_t>(dw, r.to.width - dx);
-  dh = std::min<int64_t>(dh, r.to.height - dy);
-  if (dw < 1 || dh < 1) return;
 
   const int w = PXWeightFromAlpha(alpha);
   if (w == 0) return;
   if ((mode & PX_COMBINE_MASK) == PX_COMBINE_COPY && w < 1) return;
 
-  r.destX = static_cast<int>(dx);
-  r.destY = static_cast<int>(dy);
-  r.width = static_cast<int>(dw);
-  r.height = static_cast<int>(dh);
+  r.destX = static_cast<int>(block.x);
+  r.destY = static_cast<int>(block.y);
+  r.width = static_cast<int>(block.width);
+  r.height = static_cast<int>(block.height);
   r.s0 = PXToFixed(s0);
   r.t0 = PXToFixed(t0);
   r.dsdx = PXToFixed(dsdx);

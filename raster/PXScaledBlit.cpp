@@ -1,18 +1,28 @@
 #include "raster/PXScaledBlit.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
-#include <memory>
-#include <new>
 
-#include "raster/PXBilinear.h"
-#include "raster/PXBilinearRows.h"
 #include "raster/PXBlit.h"
-#include "raster/PXCombine.h"
-#include "raster/PXFixed.h"
-#include "raster/PXRows.h"
+#include "raster/internal/PXBilinear.h"
+#include "raster/internal/PXBilinearRows.h"
+#include "raster/internal/PXCombine.h"
+#include "raster/internal/PXDestBlock.h"
+#include "raster/internal/PXFixed.h"
+#include "raster/internal/PXRows.h"
 
 namespace {
+
+// Source and destination sizes closer than this count as equal, and a source
+// position this close to a whole pixel as aligned: such copies are 1:1 blits.
+constexpr double kSameSizeTolerance = 0.001;
+constexpr double kAlignedTolerance = 0.03;
+// Bilinear sampling of a reduction by this much or more in both directions
+// averages a box of source pixels instead: 3 x 3 up to three source pixels per
+// step, 5 x 5 beyond.
+constexpr double kBoxAverageMinStep = 1.7;
+constexpr int64_t kBox3MaxStep = 3 * 65536;
 
 // The clipped destination block and the 16.16 source walk that fills it.
 struct ScaleWalk {
@@ -36,11 +46,11 @@ void Walk(const ScaleWalk& s, PixelFn&& pixel) {
   for (int j = 0; j < s.height; ++j) {
     const int64_t t = s.sy + j * s.dsy;
     const int64_t row = PXFixedToInt(t);
-    const auto fy = static_cast<uint32_t>(t & 0xFFFF);
+    const uint32_t fy = PXFixedFraction(t);
     uint32_t* d = s.to.At(s.destX, s.destY + j);
     int64_t u = s.sx;
     for (int i = 0; i < s.width; ++i, u += s.dsx) {
-      pixel(d + i, PXFixedToInt(u), row, static_cast<uint32_t>(u & 0xFFFF), fy);
+      pixel(d + i, PXFixedToInt(u), row, PXFixedFraction(u), fy);
     }
   }
 }
@@ -79,33 +89,56 @@ bool BoxAverage(const PXRows& from, const PXSampleBounds& b, int64_t column, int
   return true;
 }
 
+#if defined(__SSE2__)
+// One row cache for the module, lent to one copy at a time. A copy that finds
+// it taken uses the per-pixel rule, which gives the same bits.
+PXBilinearRows gRowCache;
+std::atomic_flag gRowCacheTaken = ATOMIC_FLAG_INIT;
+
+class RowCacheLease {
+ public:
+  RowCacheLease() : held_(!gRowCacheTaken.test_and_set(std::memory_order_acquire)) {}
+  ~RowCacheLease() {
+    if (held_) gRowCacheTaken.clear(std::memory_order_release);
+  }
+  RowCacheLease(const RowCacheLease&) = delete;
+  RowCacheLease& operator=(const RowCacheLease&) = delete;
+
+  // Null when another copy holds the cache.
+  PXBilinearRows* Rows() const { return held_ ? &gRowCache : nullptr; }
+
+ private:
+  const bool held_;
+};
+#endif
+
 // Bilinear samples stored as they are: whole interior runs through the row
 // cache, the edges of each row by the per-pixel rule.
 void StoreBilinear(const ScaleWalk& s) {
 #if defined(__SSE2__)
-  const std::unique_ptr<PXBilinearRows> rows(
-      new (std::nothrow) PXBilinearRows(s.from, s.bounds, s.sx, s.dsx, s.width));
+  const RowCacheLease lease;
+  PXBilinearRows* rows = lease.Rows();
+  if (rows) rows->Begin(s.from, s.bounds, s.sx, s.dsx, s.width);
 #endif
   for (int j = 0; j < s.height; ++j) {
     const int64_t t = s.sy + j * s.dsy;
     const int64_t row = PXFixedToInt(t);
-    const auto fy = static_cast<uint32_t>(t & 0xFFFF);
+    const uint32_t fy = PXFixedFraction(t);
     uint32_t* d = s.to.At(s.destX, s.destY + j);
     int i = 0;
 #if defined(__SSE2__)
     if (rows) i = rows->StoreRow(row, fy, d);
 #endif
     for (int64_t u = s.sx + i * s.dsx; i < s.width; ++i, u += s.dsx) {
-      PXSampleBilinear(s.from, s.bounds, PXFixedToInt(u), row, static_cast<uint32_t>(u & 0xFFFF),
-                       fy, d + i);
+      PXSampleBilinear(s.from, s.bounds, PXFixedToInt(u), row, PXFixedFraction(u), fy, d + i);
     }
   }
 }
 
 void DrawWalk(const ScaleWalk& s, double xstep, double ystep, int w, uint32_t mode) {
   const bool bilinear = PXIsBilinear(mode);
-  if ((mode & 0x1FFFF) == 0 && (w == 256 || w == 128)) {
-    if (w == 256) {
+  if ((mode & PX_MODE_MASK) == 0 && (w == kPXFullWeight || w == kPXHalfWeight)) {
+    if (w == kPXFullWeight) {
       WalkNearest(s, [](uint32_t* d, uint32_t p) { *d = p; });
     } else {
       WalkNearest(s, [](uint32_t* d, uint32_t p) { *d = PXHalf(p) + PXHalf(*d); });
@@ -115,8 +148,8 @@ void DrawWalk(const ScaleWalk& s, double xstep, double ystep, int w, uint32_t mo
   if ((mode & PX_COMBINE_MASK) == PX_COMBINE_COPY && (mode & PX_SOURCE_ALPHA) == 0 && w < 1) {
     return;
   }
-  if (xstep >= 1.7 && ystep >= 1.7 && bilinear) {
-    const int k = std::max(s.dsx, s.dsy) <= 0x30000 ? 3 : 5;
+  if (xstep >= kBoxAverageMinStep && ystep >= kBoxAverageMinStep && bilinear) {
+    const int k = std::max(s.dsx, s.dsy) <= kBox3MaxStep ? 3 : 5;
     PXDispatchCombine(mode, [&]<PXStep kStep, bool kSourceAlpha>() {
       Walk(s, [&](uint32_t* d, int64_t column, int64_t row, uint32_t, uint32_t) {
         uint32_t p = 0;
@@ -127,7 +160,8 @@ void DrawWalk(const ScaleWalk& s, double xstep, double ystep, int w, uint32_t mo
     });
     return;
   }
-  if (bilinear && (mode & (PX_SOURCE_ALPHA | PX_COMBINE_MASK)) == PX_COMBINE_COPY && w == 256) {
+  if (bilinear && (mode & (PX_SOURCE_ALPHA | PX_COMBINE_MASK)) == PX_COMBINE_COPY &&
+      w == kPXFullWeight) {
     StoreBilinear(s);
     return;
   }
@@ -157,10 +191,10 @@ void PXScaledBlit(PXBitmap* dest, PXBitmap* src, int destX, int destY, int destW
 
   // Equal sizes are a 1:1 copy, unless bilinear sampling falls between pixels.
   // Mirroring requests (negative sizes) take the scaled path below.
-  if (destWidth > 0 && destHeight > 0 && std::fabs(sw - destWidth) < 0.001 &&
-      std::fabs(sh - destHeight) < 0.001) {
-    const bool aligned =
-        std::fabs(sx - std::floor(sx + 0.5)) < 0.03 && std::fabs(sy - std::floor(sy + 0.5)) < 0.03;
+  if (destWidth > 0 && destHeight > 0 && std::fabs(sw - destWidth) < kSameSizeTolerance &&
+      std::fabs(sh - destHeight) < kSameSizeTolerance) {
+    const bool aligned = std::fabs(sx - std::floor(sx + 0.5)) < kAlignedTolerance &&
+                         std::fabs(sy - std::floor(sy + 0.5)) < kAlignedTolerance;
     if (!PXIsBilinear(mode) || aligned) {
       PXBlit(dest, src, destX, destY, PXTruncToInt(sx + 0.5), PXTruncToInt(sy + 0.5), destWidth,
              destHeight, alpha, mode);
@@ -173,16 +207,15 @@ void PXScaledBlit(PXBitmap* dest, PXBitmap* src, int destX, int destY, int destW
   s.from = PXRowsOf(*src);
   if (!s.to.first || !s.from.first) return;
 
-  int64_t dx = destX, dy = destY, dw = destWidth, dh = destHeight;
-  if (dw < 0) dx += dw, dw = -dw, sx += sw, sw = -sw;
-  if (dh < 0) dy += dh, dh = -dh, sy += sh, sh = -sh;
-  const double xstep = sw / static_cast<double>(dw);
-  const double ystep = sh / static_cast<double>(dh);
-  if (dx < 0) dw += dx, sx -= static_cast<double>(dx) * xstep, dx = 0;
-  if (dy < 0) dh += dy, sy -= static_cast<double>(dy) * ystep, dy = 0;
-  dw = std::min<int64_t>(dw, s.to.width - dx);
-  dh = std::min<int64_t>(dh, s.to.height - dy);
-  if (dw < 1 || dh < 1) return;
+  PXDestBlock block{destX, destY, destWidth, destHeight};
+  PXMirrorNegativeSizes(&block, &sx, &sy, &sw, &sh);
+  const double xstep = sw / static_cast<double>(block.width);
+  const double ystep = sh / static_cast<double>(block.height);
+  PXClipCut cut{};
+  if (!PXClipToDest(&block, s.to, &cut)) return;
+  if (cut.columns > 0) sx += static_cast<double>(cut.columns) * xstep;
+  if (cut.rows > 0) sy += static_cast<double>(cut.rows) * ystep;
+  int64_t dx = block.x, dy = block.y, dw = block.width, dh = block.height;
 
   s.sx = PXToFixed(sx);
   s.sy = PXToFixed(sy);

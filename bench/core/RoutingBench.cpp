@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "tests/core/TestProcessor.h"
+#include "tests/support/TestProcessor.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 
 #include <cmath>
 #include <optional>
-#include <random>
 #include <vector>
 
 #include "effect/DrivePath.h"
 #include "effect/LevelLaw.h"
 #include "effect/SimdPath.h"
-#include "tests/effect/EffectFixture.h"
+#include "tests/support/EffectFixture.h"
+#include "tests/support/Signals.h"
 
 namespace {
 
@@ -39,14 +39,6 @@ enum SignalKind : int { kGuitar, kNoise, kSilence, kSilenceFlushToZero };
 // Flush-to-zero and denormals-are-zero, for the benchmark thread only.
 constexpr unsigned kFlushToZeroBits = 0x8040;
 
-std::vector<double> Noise() {
-  std::mt19937 random(7);
-  std::uniform_real_distribution<double> sample(-0.5, 0.5);
-  std::vector<double> s(kFrames);
-  for (double& v : s) v = sample(random);
-  return s;
-}
-
 void ReportPerSample(benchmark::State& state) {
   const double samples = static_cast<double>(state.iterations()) * kFrames;
   state.counters["ns_per_sample"] =
@@ -61,7 +53,7 @@ void BM_Effect(benchmark::State& state) {
   fx.SetParam(CorvalentEffect::kParamDistortion, (state.range(0) & 2) ? 1.0 : 0.0);
   fx.SetParam(CorvalentEffect::kParamPitchSwitch, (state.range(0) & 1) ? 1.0 : 0.0);
   fx.SetParam(CorvalentEffect::kParamPedal, 0.8);
-  std::vector<double> in0 = state.range(1) == kNoise ? Noise() : Guitar();
+  std::vector<double> in0 = state.range(1) == kNoise ? Noise(kFrames, 7) : Guitar();
   std::vector<double> in1(kFrames, 0.0), out0(kFrames), out1(kFrames);
   double* ins[2] = {in0.data(), in1.data()};
   double* outs[2] = {out0.data(), out1.data()};

@@ -14,7 +14,7 @@
 #include "raster/PXMemBitmap.h"
 #include "raster/PXMode.h"
 #include "raster/PXScaledBlit.h"
-#include "tests/raster/FixtureImages.h"
+#include "tests/support/FixtureImages.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include "effect/CorvalentEffect.h"
 #include "framework/vst/VSTPluginMain.h"
+#include "tests/support/HostSteps.h"
 #ifdef CORVALENT_MODULE_PATH
 #include "tools/HostPlatform.h"
 #endif
@@ -24,18 +25,7 @@ vst::VstIntPtr SilentHost(vst::AEffect*, vst::VstInt32 opcode, vst::VstInt32, vs
   return 0;
 }
 
-vst::VstIntPtr Dispatch(vst::AEffect* e, vst::VstInt32 opcode, vst::VstInt32 index = 0,
-                        vst::VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f) {
-  return e->dispatcher(e, opcode, index, value, ptr, opt);
-}
-
-// What a host does before the first block.
-void OpenAndStart(vst::AEffect* e, int blockSize) {
-  Dispatch(e, vst::effOpen);
-  Dispatch(e, vst::effSetSampleRate, 0, 0, nullptr, 48000.0f);
-  Dispatch(e, vst::effSetBlockSize, 0, blockSize);
-  Dispatch(e, vst::effMainsChanged, 0, 1);
-}
+constexpr double kRate = 48000.0;
 
 // Resident memory of this process in bytes, where the system tells it.
 long ResidentBytes() {
@@ -51,8 +41,8 @@ long ResidentBytes() {
 void BM_CreateOpenClose(benchmark::State& state) {
   for (auto _ : state) {
     vst::AEffect* e = VSTPluginMain(&SilentHost);
-    OpenAndStart(e, 1024);
-    Dispatch(e, vst::effClose);
+    OpenAndStart(e, kRate, 1024);
+    DispatchTo(e, vst::effClose);
   }
 }
 BENCHMARK(BM_CreateOpenClose)->Unit(benchmark::kMicrosecond);
@@ -69,8 +59,8 @@ void BM_LoadModuleCreateOpenClose(benchmark::State& state) {
       return;
     }
     vst::AEffect* e = module->EntryPoint()(&SilentHost);
-    OpenAndStart(e, 1024);
-    Dispatch(e, vst::effClose);
+    OpenAndStart(e, kRate, 1024);
+    DispatchTo(e, vst::effClose);
   }
 }
 BENCHMARK(BM_LoadModuleCreateOpenClose)->Unit(benchmark::kMicrosecond);
@@ -88,12 +78,12 @@ void BM_SixteenInstancesMemory(benchmark::State& state) {
     float* channels[2] = {buffer.data(), buffer.data()};
     for (vst::AEffect*& e : effects) {
       e = VSTPluginMain(&SilentHost);
-      OpenAndStart(e, 1024);
+      OpenAndStart(e, kRate, 1024);
       // Touch every buffer an instance uses, as a running host would.
       for (int i = 0; i < 64; ++i) e->processReplacing(e, channels, channels, 1024);
     }
     const long after = ResidentBytes();
-    for (vst::AEffect* e : effects) Dispatch(e, vst::effClose);
+    for (vst::AEffect* e : effects) DispatchTo(e, vst::effClose);
     perInstance = static_cast<double>(after - before) / kInstances;
   }
   state.counters["bytes_per_instance"] = perInstance;
@@ -113,7 +103,7 @@ std::vector<float> Tone(int frames) {
 void BM_ProcessReplacing(benchmark::State& state) {
   const int frames = static_cast<int>(state.range(0));
   vst::AEffect* e = VSTPluginMain(&SilentHost);
-  OpenAndStart(e, frames);
+  OpenAndStart(e, kRate, frames);
   std::vector<float> in = Tone(frames), outLeft(in.size()), outRight(in.size());
   float* ins[2] = {in.data(), in.data()};
   float* outs[2] = {outLeft.data(), outRight.data()};
@@ -122,14 +112,14 @@ void BM_ProcessReplacing(benchmark::State& state) {
     benchmark::DoNotOptimize(outLeft.data());
   }
   state.SetItemsProcessed(state.iterations() * frames);
-  Dispatch(e, vst::effClose);
+  DispatchTo(e, vst::effClose);
 }
 BENCHMARK(BM_ProcessReplacing)->Arg(64)->Arg(256)->Arg(1024);
 
 void BM_ProcessDoubleReplacing(benchmark::State& state) {
   const int frames = static_cast<int>(state.range(0));
   vst::AEffect* e = VSTPluginMain(&SilentHost);
-  OpenAndStart(e, frames);
+  OpenAndStart(e, kRate, frames);
   const std::vector<float> tone = Tone(frames);
   std::vector<double> in(tone.begin(), tone.end()), outLeft(in.size()), outRight(in.size());
   double* ins[2] = {in.data(), in.data()};
@@ -139,7 +129,7 @@ void BM_ProcessDoubleReplacing(benchmark::State& state) {
     benchmark::DoNotOptimize(outLeft.data());
   }
   state.SetItemsProcessed(state.iterations() * frames);
-  Dispatch(e, vst::effClose);
+  DispatchTo(e, vst::effClose);
 }
 BENCHMARK(BM_ProcessDoubleReplacing)->Arg(64)->Arg(256)->Arg(1024);
 
@@ -147,7 +137,7 @@ BENCHMARK(BM_ProcessDoubleReplacing)->Arg(64)->Arg(256)->Arg(1024);
 void BM_DirectProcessAudio(benchmark::State& state) {
   const int frames = static_cast<int>(state.range(0));
   vst::AEffect* e = VSTPluginMain(&SilentHost);
-  OpenAndStart(e, frames);
+  OpenAndStart(e, kRate, frames);
   auto* effect = static_cast<CorvalentEffect*>(IProcessorVST::FromEffect(e));
   const std::vector<float> tone = Tone(frames);
   std::vector<double> in(tone.begin(), tone.end()), outLeft(in.size()), outRight(in.size());
@@ -158,22 +148,22 @@ void BM_DirectProcessAudio(benchmark::State& state) {
     benchmark::DoNotOptimize(outLeft.data());
   }
   state.SetItemsProcessed(state.iterations() * frames);
-  Dispatch(e, vst::effClose);
+  DispatchTo(e, vst::effClose);
 }
 BENCHMARK(BM_DirectProcessAudio)->Arg(64)->Arg(256)->Arg(1024);
 
 // A host saving and restoring a program: effGetChunk, then effSetChunk.
 void BM_ChunkRoundTrip(benchmark::State& state) {
   vst::AEffect* e = VSTPluginMain(&SilentHost);
-  OpenAndStart(e, 1024);
+  OpenAndStart(e, kRate, 1024);
   std::vector<char> saved(64);
   for (auto _ : state) {
     void* data = nullptr;
-    const vst::VstIntPtr size = Dispatch(e, vst::effGetChunk, 1, 0, &data);
+    const vst::VstIntPtr size = DispatchTo(e, vst::effGetChunk, 1, 0, &data);
     std::memcpy(saved.data(), data, static_cast<size_t>(size));
-    benchmark::DoNotOptimize(Dispatch(e, vst::effSetChunk, 1, size, saved.data()));
+    benchmark::DoNotOptimize(DispatchTo(e, vst::effSetChunk, 1, size, saved.data()));
   }
-  Dispatch(e, vst::effClose);
+  DispatchTo(e, vst::effClose);
 }
 BENCHMARK(BM_ChunkRoundTrip);
 

@@ -1,8 +1,8 @@
 #include "framework/core/IProcessorBase.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -27,66 +27,21 @@ IProcessorBase::IProcessorBase(int paramCount, const char* channelIOStr, int pre
       vendorVersion_(vendorVersion),
       doesChunks_(doesChunks),
       isInstrument_(isInstrument),
-      latency_(latency) {
+      latency_(latency),
+      presets_(presetCount),
+      routing_(channelIOStr) {
   TracePoint("IProcessorBase::IProcessorBase", __LINE__, "%s:%s", effectName ? effectName : "",
              TraceTimestamp());
   for (int i = 0; i < paramCount; ++i) parameters_.Add(new IParameter);
-  for (int i = 0; i < presetCount; ++i) {
-    auto* preset = new IPreset;
-    std::snprintf(preset->name, sizeof preset->name, "- %d -", i + 1);
-    presets_.Add(preset);
-  }
   CopyName(effectName_, effectName);
   CopyName(productName_, productName);
   CopyName(vendorName_, vendorName);
-  ParseChannelConfigs(channelIOStr);
 }
 
 IProcessorBase::~IProcessorBase() {
   delete editor_;
   editor_ = nullptr;
   parameters_.DeleteAll();
-  presets_.DeleteAll();
-  inputs_.DeleteAll();
-  outputs_.DeleteAll();
-  channelConfigs_.DeleteAll();
-}
-
-void IProcessorBase::ParseChannelConfigs(const char* channelIOStr) {
-  int maxIn = 0;
-  int maxOut = 0;
-  for (const char* entry = channelIOStr; entry;) {
-    int nIn = 0;
-    int nOut = 0;
-    const bool parsed = std::sscanf(entry, "%d-%d", &nIn, &nOut) == 2;
-    assert(parsed && "sscanf(channelIOStr, \"%d-%d\", &nIn, &nOut) == 2");
-    // A malformed entry is the effect's mistake; release builds skip it rather
-    // than invent a configuration.
-    if (parsed) {
-      channelConfigs_.Add(new ChannelConfig{nIn, nOut});
-      maxIn = std::max(maxIn, nIn);
-      maxOut = std::max(maxOut, nOut);
-    }
-    entry = std::strchr(entry, ' ');
-    if (entry) ++entry;
-  }
-
-  // Sized once: the channels keep pointers into these tables.
-  inputTable_.assign(static_cast<size_t>(maxIn), nullptr);
-  outputTable_.assign(static_cast<size_t>(maxOut), nullptr);
-  floatCursor_.assign(static_cast<size_t>(maxIn + maxOut), nullptr);
-  doubleCursor_.assign(static_cast<size_t>(maxIn + maxOut), nullptr);
-  for (int i = 0; i < maxIn; ++i) {
-    auto* channel = new InputChannel;
-    channel->slot = &inputTable_[static_cast<size_t>(i)];
-    inputs_.Add(channel);
-  }
-  for (int i = 0; i < maxOut; ++i) {
-    auto* channel = new OutputChannel;
-    channel->slot = &outputTable_[static_cast<size_t>(i)];
-    outputs_.Add(channel);
-  }
-  RecomputeScratchFrames();
 }
 
 void IProcessorBase::PrepareAudio() {
@@ -95,6 +50,20 @@ void IProcessorBase::PrepareAudio() {
 
 void IProcessorBase::ParameterChanged(int /*paramIndex*/) {
   PlugLock lock(mutex_);
+}
+
+void IProcessorBase::ProcessAudio(double** inputs, double** outputs, int nFrames) {
+  if (!outputs || nFrames <= 0) return;
+  const size_t bytes = sizeof(double) * static_cast<size_t>(nFrames);
+  const int passed = inputs ? std::min(NInputs(), NOutputs()) : 0;
+  for (int i = 0; i < NOutputs(); ++i) {
+    if (!outputs[i]) continue;
+    if (i < passed && inputs[i]) {
+      if (inputs[i] != outputs[i]) std::memmove(outputs[i], inputs[i], bytes);
+    } else if (i >= NInputs() || !inputs) {
+      std::memset(outputs[i], 0, bytes);
+    }
+  }
 }
 
 void IProcessorBase::ActivationChanged(bool /*active*/) {
@@ -131,6 +100,10 @@ void IProcessorBase::AttachEditor(IEditorBase* editor) {
   editor->CreateDrawSurface();
   if (editor_ != editor) delete editor_;
   editor_ = editor;
+}
+
+void IProcessorBase::SetBlockSize(int nFrames) {
+  routing_.SetBlockSize(nFrames);
 }
 
 void IProcessorBase::SetLatency(int samples) {
@@ -174,13 +147,120 @@ void IProcessorBase::PushAllParametersToEditor() {
   }
 }
 
-bool IProcessorBase::LegalIO(int nIn, int nOut) const {
-  bool legal = false;
-  for (int i = 0; i < channelConfigs_.Count() && !legal; ++i) {
-    const ChannelConfig* config = channelConfigs_.At(i);
-    legal = (nIn < 0 || nIn == config->nIn) && (nOut < 0 || nOut == config->nOut);
+bool IProcessorBase::SerializeParams(IStateChunk* chunk) {
+  if (!chunk) return false;
+  PlugLock lock(mutex_);
+  for (int i = 0; i < NParams(); ++i) {
+    if (!chunk->PutDouble(parameters_.At(i)->Value())) return false;
   }
-  TracePoint("IProcessorBase::LegalIO", __LINE__, "%d:%d:%s", nIn, nOut,
-             legal ? "legal" : "illegal");
-  return legal;
+  return true;
+}
+
+int IProcessorBase::UnserializeParams(IStateChunk* chunk, int startPosition) {
+  PlugLock lock(mutex_);
+  int position = startPosition;
+  for (int i = 0; i < NParams() && position >= 0; ++i) {
+    IParameter* parameter = parameters_.At(i);
+    TracePoint("IProcessorBase::UnserializeParams", __LINE__, "%d %s", i, parameter->Name());
+    double value = 0.0;
+    position = chunk ? chunk->GetDouble(&value, position) : -1;
+    parameter->SetValue(parameter->ClampToRange(value));
+  }
+  ResetAllParameters();
+  return position;
+}
+
+void IProcessorBase::DefinePreset(const char* name, ...) {
+  IPreset* preset = presets_.ClaimFree(name);
+  if (!preset) return;
+  va_list args;
+  va_start(args, name);
+  for (int i = 0; i < NParams(); ++i) {
+    const double value = parameters_.At(i)->IsIntegerKind() ? static_cast<double>(va_arg(args, int))
+                                                            : va_arg(args, double);
+    preset->values.PutDouble(value);
+  }
+  va_end(args);
+}
+
+void IProcessorBase::DefinePresetValues(const char* name, const double* values, int count) {
+  IPreset* preset = presets_.ClaimFree(name);
+  if (!preset) return;
+  for (int i = 0; i < NParams(); ++i) {
+    preset->values.PutDouble(values && i < count ? values[i] : 0.0);
+  }
+}
+
+void IProcessorBase::DefineDefaultPresets(const char* name, int count) {
+  for (int round = 0; round < count; ++round) {
+    if (IPreset* preset = presets_.ClaimFree(name ? name : "Default")) {
+      SerializeParams(&preset->values);
+    }
+  }
+}
+
+void IProcessorBase::EnsureDefaultPreset() {
+  if (presets_.AddFirstSlot()) DefineDefaultPresets(nullptr, 1);
+}
+
+bool IProcessorBase::SelectPreset(int presetIndex) {
+  PlugLock lock(mutex_);
+  IPreset* preset = Preset(presetIndex);
+  if (!preset) return false;
+  bool selected = false;
+  if (preset->initialised) {
+    selected = UnserializeParams(&preset->values, 0) > 0;
+  } else {
+    preset->initialised = true;
+    char name[IPreset::kNameSize];
+    NextUserPresetName(name, sizeof name);
+    preset->SetName(name);
+    selected = SerializeParams(&preset->values);
+  }
+  if (selected) {
+    presets_.SetCurrent(presetIndex);
+    PushAllParametersToEditor();
+  }
+  return selected;
+}
+
+void IProcessorBase::StoreCurrentPreset(const char* name) {
+  PlugLock lock(mutex_);
+  IPreset* preset = Preset(presets_.Current());
+  if (!preset) return;
+  preset->values.Resize(0);
+  SerializeParams(&preset->values);
+  if (name && name[0] != '\0') preset->SetName(name);
+}
+
+int IProcessorBase::GetStateForHost(bool bank, void** data) {
+  if (!data) return 0;
+  PlugLock lock(mutex_);
+  IStateChunk* chunk = stateStore_.BeginBlock(bank);
+  if (!chunk) return 0;
+  if (bank) StoreCurrentPreset(nullptr);
+  if (!SaveState(chunk) || chunk->Size() == 0) return 0;
+  *data = chunk->Data();
+  return chunk->Size();
+}
+
+int IProcessorBase::SetStateFromHost(bool bank, const void* data, int size) {
+  PlugLock lock(mutex_);
+  int startPosition = 0;
+  int32_t version = 0;
+  IStateChunk* chunk = stateStore_.ReceiveBlock(bank, data, size, &startPosition, &version);
+  if (!chunk) return 0;
+  // A block that cannot be read whole must not cost the user the settings
+  // they have: what it did set is undone.
+  IStateChunk settings;
+  if (!SaveState(&settings)) return 0;
+  if (LoadState(chunk, startPosition) < 0) {
+    LoadState(&settings, 0);
+    return 0;
+  }
+  // A current-format bank keeps the presets as they are; anything else also
+  // becomes the current preset's values.
+  if (!(bank && version >= IStateChunk::kFormatVersion)) StoreCurrentPreset(nullptr);
+  PushAllParametersToEditor();
+  return 1;
 }

@@ -1,46 +1,30 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "framework/core/GrowBuf.h"
 #include "framework/core/HostId.h"
+#include "framework/core/IChannelRouting.h"
 #include "framework/core/IParameter.h"
+#include "framework/core/IPresetBank.h"
 #include "framework/core/IStateChunk.h"
+#include "framework/core/IStateStore.h"
 #include "framework/core/MidiMessage.h"
 #include "framework/platform/PlugMutex.h"
 
 class IEditorBase;
 
-// One accepted pair of input and output channel counts.
-struct ChannelConfig {
-  int32_t nIn = 0;
-  int32_t nOut = 0;
-};
-
-// Routing state of one input: connected to a host buffer, or reading its own
-// scratch. slot is this channel's entry in the input pointer table.
-struct InputChannel {
-  bool connected = false;
-  double** slot = nullptr;
-  GrowBuf scratch{GrowBuf::kCoreGranularity};
-};
-
-struct OutputChannel {
-  bool connected = false;
-  double** slot = nullptr;
-  float* hostFloatBuffer = nullptr;  // host buffer of the current single-precision call
-  GrowBuf scratch{GrowBuf::kCoreGranularity};
-};
-
-// The host-independent plug-in object: identity, parameters, presets, channel
-// routing, editor attachment and the per-instance lock. A host binding derives
-// from it and implements the abstract host-facing operations; the effect
-// derives from the binding and overrides the processing hooks.
+// The host-independent plug-in object: identity, parameters, editor
+// attachment and the per-instance lock, with the channel routing
+// (IChannelRouting), the preset slots (IPresetBank) and the host state blocks
+// (IStateStore) as parts whose operations it offers under the design's names.
+// A host binding derives from it and implements the abstract host-facing
+// operations; the effect derives from the binding and overrides the
+// processing hooks.
 //
-// Host state exchange lives here: GetStateForHost / SetStateFromHost own the
-// two chunk buffers (bank and program) whose data is lent to the host until
-// its next request, so a binding only forwards effGetChunk / effSetChunk.
+// Host state exchange: GetStateForHost / SetStateFromHost lend the state
+// store's blocks to the host until its next request, so a binding only
+// forwards effGetChunk / effSetChunk.
 //
 // Audio routing: a binding hands whole host calls to ProcessFloatBlock or
 // ProcessDoubleBlock, which cut blocks longer than the scratch buffers into
@@ -128,7 +112,7 @@ class IProcessorBase {
   int HostVersion() const { return hostVersion_; }
   void SetSampleRate(double sampleRate) { sampleRate_ = sampleRate; }
   double SampleRate() const { return sampleRate_; }
-  int BlockSize() const { return blockSize_; }
+  int BlockSize() const { return routing_.BlockSize(); }
 
   // ---- Parameters ----
 
@@ -146,46 +130,46 @@ class IProcessorBase {
 
   // ---- Channels and routing ----
 
-  int NInputs() const { return inputs_.Count(); }
-  int NOutputs() const { return outputs_.Count(); }
-  int NChannelConfigs() const { return channelConfigs_.Count(); }
-  const ChannelConfig* GetChannelConfig(int index) const { return channelConfigs_.Get(index); }
-  // True when a configuration matches; a negative count matches any.
-  bool LegalIO(int nIn, int nOut) const;
-  // Null for an index outside the channels.
-  InputChannel* Input(int index) const { return inputs_.Get(index); }
-  OutputChannel* Output(int index) const { return outputs_.Get(index); }
-
-  // Channels first .. first+count-1 (clipped to the channels there are).
-  // A disconnected channel reads or writes its own scratch.
-  void ConnectInputs(int first, int count, bool connected);
-  void ConnectOutputs(int first, int count, bool connected);
-  // Inputs from 2 on read their scratch; outputs from 2 on are marked
-  // connected. For hosts that only handle the first pair.
-  void ForceFirstPairOnly();
-
-  // Frames the scratch buffers hold: the most one RunProcessing* call handles.
-  int ScratchFrames() const { return scratchFrames_; }
-
-  // Connected channels take the host buffers in order; disconnected ones take
-  // none. A null table or null buffer reads as silence (inputs) or is not
-  // written (outputs). Single-precision input converts at most ScratchFrames()
-  // frames.
-  void AttachInputBuffers(int first, int count, float** hostBuffers, int nFrames);
-  void AttachInputBuffers(int first, int count, double** hostBuffers, int nFrames);
-  void AttachOutputBuffers(int first, int count, float** hostBuffers);
-  void AttachOutputBuffers(int first, int count, double** hostBuffers);
-  // ProcessAudio over the attached buffers, at most ScratchFrames() frames;
-  // the single-precision forms then convert the outputs into the host buffers,
-  // replacing or adding (in single precision) to what they hold.
-  void RunProcessingDouble(int nFrames);
-  void RunProcessingReplacing(int nFrames);
-  void RunProcessingAccumulating(int nFrames);
-
-  // A whole host audio call: attach, process and deliver, in pieces of at most
-  // ScratchFrames() frames. Callers hold the lock. Allocates nothing.
-  void ProcessFloatBlock(float** inputs, float** outputs, int nFrames, bool accumulate);
-  void ProcessDoubleBlock(double** inputs, double** outputs, int nFrames);
+  // IChannelRouting's operations; see there.
+  int NInputs() const { return routing_.NInputs(); }
+  int NOutputs() const { return routing_.NOutputs(); }
+  int NChannelConfigs() const { return routing_.NChannelConfigs(); }
+  const ChannelConfig* GetChannelConfig(int index) const {
+    return routing_.GetChannelConfig(index);
+  }
+  bool LegalIO(int nIn, int nOut) const { return routing_.LegalIO(nIn, nOut); }
+  InputChannel* Input(int index) const { return routing_.Input(index); }
+  OutputChannel* Output(int index) const { return routing_.Output(index); }
+  void ConnectInputs(int first, int count, bool connected) {
+    routing_.ConnectInputs(first, count, connected);
+  }
+  void ConnectOutputs(int first, int count, bool connected) {
+    routing_.ConnectOutputs(first, count, connected);
+  }
+  void ForceFirstPairOnly() { routing_.ForceFirstPairOnly(); }
+  int ScratchFrames() const { return routing_.ScratchFrames(); }
+  void AttachInputBuffers(int first, int count, float** hostBuffers, int nFrames) {
+    routing_.AttachInputBuffers(first, count, hostBuffers, nFrames);
+  }
+  void AttachInputBuffers(int first, int count, double** hostBuffers, int nFrames) {
+    routing_.AttachInputBuffers(first, count, hostBuffers, nFrames);
+  }
+  void AttachOutputBuffers(int first, int count, float** hostBuffers) {
+    routing_.AttachOutputBuffers(first, count, hostBuffers);
+  }
+  void AttachOutputBuffers(int first, int count, double** hostBuffers) {
+    routing_.AttachOutputBuffers(first, count, hostBuffers);
+  }
+  void RunProcessingDouble(int nFrames) { routing_.RunDouble(*this, nFrames); }
+  void RunProcessingReplacing(int nFrames) { routing_.RunReplacing(*this, nFrames); }
+  void RunProcessingAccumulating(int nFrames) { routing_.RunAccumulating(*this, nFrames); }
+  // Callers hold the lock.
+  void ProcessFloatBlock(float** inputs, float** outputs, int nFrames, bool accumulate) {
+    routing_.ProcessFloatBlock(*this, inputs, outputs, nFrames, accumulate);
+  }
+  void ProcessDoubleBlock(double** inputs, double** outputs, int nFrames) {
+    routing_.ProcessDoubleBlock(*this, inputs, outputs, nFrames);
+  }
 
   // ---- State and presets ----
 
@@ -212,17 +196,17 @@ class IProcessorBase {
   bool SelectPreset(int presetIndex);
   // Current values (and a non-empty name, if given) into the current preset.
   void StoreCurrentPreset(const char* name);
-  // "" for an index outside the range.
-  const char* PresetName(int presetIndex) const;
-  // "user preset N" with N one more than the presets whose name contains
-  // "user preset"; out holds outSize bytes.
-  void NextUserPresetName(char* out, int outSize) const;
+  // IPresetBank's operations; see there.
+  const char* PresetName(int presetIndex) const { return presets_.Name(presetIndex); }
+  void NextUserPresetName(char* out, int outSize) const {
+    presets_.NextUserPresetName(out, outSize);
+  }
   int NPresets() const { return presets_.Count(); }
-  int CurrentPreset() const { return currentPreset_; }
-  IPreset* Preset(int presetIndex) const { return presets_.Get(presetIndex); }
+  int CurrentPreset() const { return presets_.Current(); }
+  IPreset* Preset(int presetIndex) const { return presets_.Preset(presetIndex); }
 
   // Host state exchange. GetStateForHost writes a header-bearing block into the
-  // bank or program buffer, points *data at it and returns its size (0 when
+  // state store's bank or program block, points *data at it and returns its size (0 when
   // data is null or nothing was written). SetStateFromHost loads a block with
   // or without header and returns 1, or 0 when it is missing or incomplete.
   int GetStateForHost(bool bank, void** data);
@@ -233,11 +217,6 @@ class IProcessorBase {
   PlugMutex& Mutex() { return mutex_; }
 
  private:
-  void ParseChannelConfigs(const char* channelIOStr);
-  IPreset* ClaimFreePreset(const char* name);
-  void RecomputeScratchFrames();
-
-  OwningPtrArray<ChannelConfig> channelConfigs_;
   char effectName_[kNameSize] = {};
   char productName_[kNameSize] = {};
   char vendorName_[kNameSize] = {};
@@ -249,23 +228,11 @@ class IProcessorBase {
   bool doesChunks_;
   bool isInstrument_;
   double sampleRate_ = 44100.0;
-  int32_t blockSize_ = 0;
   int32_t latency_;
   OwningPtrArray<IParameter> parameters_;
   IEditorBase* editor_ = nullptr;
-  OwningPtrArray<IPreset> presets_;
-  int32_t currentPreset_ = 0;
-  std::vector<double*> inputTable_;
-  std::vector<double*> outputTable_;
-  OwningPtrArray<InputChannel> inputs_;
-  OwningPtrArray<OutputChannel> outputs_;
+  IPresetBank presets_;
+  IChannelRouting routing_;
+  IStateStore stateStore_;
   PlugMutex mutex_;
-
-  int32_t scratchFrames_ = 0;
-  // Host buffer pointers advanced piece by piece in Process*Block; sized at
-  // construction so the audio thread never allocates.
-  std::vector<float*> floatCursor_;
-  std::vector<double*> doubleCursor_;
-  IStateChunk bankChunk_;
-  IStateChunk programChunk_;
 };

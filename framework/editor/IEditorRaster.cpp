@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "framework/editor/BitmapCache.h"
+#include "framework/platform/Module.h"
 #include "raster/PXBlit.h"
 #include "raster/PXDraw.h"
 #include "raster/PXFill.h"
@@ -91,7 +92,7 @@ IBitmapRef KeepCopy(PXMemBitmap* copy, int frames) {
 }  // namespace
 
 IEditorRaster::IEditorRaster(IProcessorBase* plug, int width, int height, int frameRate)
-    : IEditorBase(plug, width, height, frameRate), module_(PXCurrentModule()) {}
+    : IEditorBase(plug, width, height, frameRate), module_(ModuleHandle()) {}
 
 IEditorRaster::~IEditorRaster() = default;
 

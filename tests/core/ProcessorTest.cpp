@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "framework/platform/Module.h"
-#include "tests/core/TestProcessor.h"
+#include "tests/support/TestProcessor.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ TEST(Processor, AttachEditorPushesNormalisedValuesThenCreatesSurface) {
     plug.AttachEditor(nullptr);
     EXPECT_EQ(plug.Editor(), nullptr);
 
-    auto* editor = new FakeEditor(&deleted);
+    auto* editor = new ParameterPushEditor(&deleted);
     plug.AttachEditor(editor);
     EXPECT_EQ(plug.Editor(), editor);
     ASSERT_EQ(editor->pushes.size(), 2u);
@@ -91,8 +91,8 @@ TEST(Processor, AttachingAnotherEditorDeletesThePrevious) {
   bool secondDeleted = false;
   {
     TestProcessor plug;
-    plug.AttachEditor(new FakeEditor(&firstDeleted));
-    plug.AttachEditor(new FakeEditor(&secondDeleted));
+    plug.AttachEditor(new ParameterPushEditor(&firstDeleted));
+    plug.AttachEditor(new ParameterPushEditor(&secondDeleted));
     EXPECT_TRUE(firstDeleted);
     EXPECT_FALSE(secondDeleted);
   }

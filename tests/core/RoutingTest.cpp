@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "tests/core/TestProcessor.h"
+#include "tests/support/TestProcessor.h"
 
 namespace {
 

@@ -5,7 +5,8 @@
 #include <limits>
 #include <vector>
 
-#include "tests/core/TestProcessor.h"
+#include "tests/support/StateBlock.h"
+#include "tests/support/TestProcessor.h"
 
 namespace {
 
@@ -31,17 +32,6 @@ class StatePlug : public TestProcessor {
   }
 };
 
-std::vector<unsigned char> Block(bool header, const std::vector<double>& values) {
-  std::vector<unsigned char> bytes;
-  if (header) bytes = {'t', 'f', 'f', 'p', 0x00, 0x00, 0x01, 0x00};
-  for (double v : values) {
-    unsigned char raw[8];
-    std::memcpy(raw, &v, 8);
-    bytes.insert(bytes.end(), raw, raw + 8);
-  }
-  return bytes;
-}
-
 const std::vector<double> kOther = {0.9, 0.8, 0.1, 7.0, 0.6, 0.0, 1.0};
 
 TEST(StateChunk, PutAndGetDouble) {
@@ -65,7 +55,7 @@ TEST(HostState, ChunkForHostHasHeaderAndValues) {
   void* data = nullptr;
   EXPECT_EQ(plug.GetStateForHost(true, nullptr), 0);
   ASSERT_EQ(plug.GetStateForHost(false, &data), 64);
-  const auto expected = Block(true, plug.Values());
+  const auto expected = StateBlock(true, plug.Values());
   EXPECT_EQ(std::memcmp(data, expected.data(), 64), 0);
   // A bank request also stores the current values into the current preset.
   ASSERT_EQ(plug.GetStateForHost(true, &data), 64);
@@ -80,13 +70,13 @@ TEST(HostState, BlocksFromHost) {
     int result;
     bool presetTakesValues;
   } cases[] = {
-      {"bank with header", true, Block(true, kOther), 1, false},
-      {"program with header", false, Block(true, kOther), 1, true},
-      {"bare values as bank", true, Block(false, kOther), 1, true},
+      {"bank with header", true, StateBlock(true, kOther), 1, false},
+      {"program with header", false, StateBlock(true, kOther), 1, true},
+      {"bare values as bank", true, StateBlock(false, kOther), 1, true},
       // Blocks that cannot be read whole change neither values nor presets.
       {"magic only reads nothing", true, {'t', 'f', 'f', 'p', 0, 0}, 0, false},
-      {"short block", true, Block(true, {0.9, 0.8, 0.1, 7.0}), 0, false},
-      {"short program block", false, Block(true, {0.9, 0.8, 0.1, 7.0}), 0, false},
+      {"short block", true, StateBlock(true, {0.9, 0.8, 0.1, 7.0}), 0, false},
+      {"short program block", false, StateBlock(true, {0.9, 0.8, 0.1, 7.0}), 0, false},
       {"one byte", false, {1}, 0, false},
   };
   for (const auto& c : cases) {
@@ -113,14 +103,14 @@ TEST(HostState, ValuesAreClampedAndNotANumberGoesToMinimum) {
   StatePlug plug;
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
-  const auto block = Block(true, {7.5, -3.0, nan, 99.0, -inf, inf, 0.4});
+  const auto block = StateBlock(true, {7.5, -3.0, nan, 99.0, -inf, inf, 0.4});
   EXPECT_EQ(plug.SetStateFromHost(true, block.data(), static_cast<int>(block.size())), 1);
   EXPECT_EQ(plug.Values(), (std::vector<double>{1.0, 0.0, 0.0, 13.0, 0.0, 1.0, 0.4}));
 }
 
 TEST(HostState, RefusesMissingOrNegativeData) {
   StatePlug plug;
-  const auto block = Block(true, kOther);
+  const auto block = StateBlock(true, kOther);
   EXPECT_EQ(plug.SetStateFromHost(true, nullptr, 64), 0);
   EXPECT_EQ(plug.SetStateFromHost(true, block.data(), -1), 0);
   EXPECT_TRUE(plug.changed.empty());
@@ -128,7 +118,7 @@ TEST(HostState, RefusesMissingOrNegativeData) {
 
 TEST(HostState, RoundTripRestoresValuesAndPushesEditor) {
   StatePlug plug;
-  auto* editor = new FakeEditor;
+  auto* editor = new ParameterPushEditor;
   plug.AttachEditor(editor);
   void* data = nullptr;
   const int size = plug.GetStateForHost(true, &data);

@@ -12,7 +12,7 @@
 #include "framework/editor/IToggleArea.h"
 #include "framework/editor/StompSwitch.h"
 #include "framework/platform/headless/IEditorHeadless.h"
-#include "tests/core/TestProcessor.h"
+#include "tests/support/TestProcessor.h"
 
 class PXMemBitmap;
 

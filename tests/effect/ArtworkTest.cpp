@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "framework/platform/Module.h"
 #include "raster/PXLoadPNG.h"
 #include "raster/PXResources.h"
 
@@ -42,7 +43,7 @@ bool FramesEqual(PXBitmap& strip, int frameHeight, int a, int b) {
 TEST(Artwork, EveryStripHasItsSizeAndFrames) {
   for (const Strip& s : kStrips) {
     SCOPED_TRACE(s.name);
-    std::unique_ptr<PXBitmap> strip(PXLoadPNG(PXCurrentModule(), s.id));
+    std::unique_ptr<PXBitmap> strip(PXLoadPNG(ModuleHandle(), s.id));
     ASSERT_NE(strip, nullptr);
     EXPECT_EQ(strip->GetWidth(), s.width);
     EXPECT_EQ(strip->GetHeight(), s.frameHeight * s.frames);
@@ -54,7 +55,7 @@ TEST(Artwork, EveryStripHasItsSizeAndFrames) {
 TEST(Artwork, NeighbouringFramesDiffer) {
   for (const Strip& s : kStrips) {
     SCOPED_TRACE(s.name);
-    std::unique_ptr<PXBitmap> strip(PXLoadPNG(PXCurrentModule(), s.id));
+    std::unique_ptr<PXBitmap> strip(PXLoadPNG(ModuleHandle(), s.id));
     ASSERT_NE(strip, nullptr);
     for (int f = 1; f < s.frames; ++f)
       EXPECT_FALSE(FramesEqual(*strip, s.frameHeight, f - 1, f)) << f;

@@ -3,29 +3,13 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <random>
 #include <vector>
 
 #include "effect/LevelLaw.h"
-#include "tests/effect/EffectFixture.h"
+#include "tests/support/EffectFixture.h"
+#include "tests/support/Signals.h"
 
 namespace {
-
-using Signal = std::vector<double>;
-
-Signal Impulse(size_t n, double height) {
-  Signal s(n, 0.0);
-  s[0] = height;
-  return s;
-}
-
-Signal Noise(size_t n, unsigned seed) {
-  std::mt19937 random(seed);
-  std::uniform_real_distribution<double> sample(-0.5, 0.5);
-  Signal s(n);
-  for (double& v : s) v = sample(random);
-  return s;
-}
 
 // Switch positions for the four routings: drive on?, pitch on?
 struct Routing {
@@ -57,30 +41,47 @@ TEST(CorvalentEffect, IdentityParametersAndPresets) {
     EXPECT_STREQ(fx.Parameter(i)->Name(), names[i]);
     EXPECT_EQ(fx.Parameter(i)->Value(), defaults[i]);
   }
+  for (int i = 0; i < 7; ++i) {
+    const IParameter* p = fx.Parameter(i);
+    EXPECT_EQ(p->Kind(), i < 5 ? kParamContinuous : kParamEnumerated) << i;
+    EXPECT_EQ(p->Minimum(), 0.0) << i;
+    EXPECT_EQ(p->Maximum(), 1.0) << i;
+    EXPECT_EQ(p->Step(), i < 5 ? 0.001 : 1.0) << i;
+  }
   EXPECT_STREQ(fx.Parameter(5)->DisplayTextFor(0), "Off");
   EXPECT_STREQ(fx.Parameter(6)->DisplayTextFor(1), "On");
+  // Every preset is "Init" and holds the defaults.
   ASSERT_EQ(fx.NPresets(), 16);
-  for (int i = 0; i < 16; ++i) EXPECT_STREQ(fx.PresetName(i), "Init");
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_STREQ(fx.PresetName(i), "Init");
+    const IStateChunk& values = fx.Preset(i)->values;
+    ASSERT_EQ(values.Size(), 7 * 8) << i;
+    for (int p = 0; p < 7; ++p) {
+      double v = -1.0;
+      values.GetDouble(&v, p * 8);
+      EXPECT_EQ(v, defaults[p]) << "preset " << i << ", parameter " << p;
+    }
+  }
 }
 
 TEST(CorvalentEffect, OpeningSetsTheWorkingStateAndLights) {
   TestEffect fx;
-  FakeEditor* editor = fx.AttachFakeEditor();
+  ControlValueEditor* editor = fx.AttachControlValueEditor();
   fx.Open(44100.0);
   EXPECT_EQ(fx.Drive().LevelGainValue(), 0.058525993851165525);
   EXPECT_EQ(fx.Drive().DriveAmount(), 0.5);
   EXPECT_EQ(fx.ModeIndex(), 0);
   EXPECT_TRUE(fx.DriveOn());
   EXPECT_TRUE(fx.PitchOn());
-  EXPECT_EQ(editor->controls[10], 1.0);
-  EXPECT_EQ(editor->controls[11], 1.0);
-  EXPECT_EQ(editor->controls[12], 1.0);
-  EXPECT_EQ(editor->LitModeLights(), 1);
+  EXPECT_EQ(editor->Value(fx.Lights().drive), 1.0);
+  EXPECT_EQ(editor->Value(fx.Lights().pitch), 1.0);
+  EXPECT_EQ(editor->Value(fx.Lights().modes[0]), 1.0);
+  EXPECT_EQ(editor->LitModeLights(fx.Lights()), 1);
 }
 
 TEST(CorvalentEffect, ModeSelectionLightsExactlyOneLight) {
   TestEffect fx;
-  FakeEditor* editor = fx.AttachFakeEditor();
+  ControlValueEditor* editor = fx.AttachControlValueEditor();
   fx.Open(44100.0);
   struct Case {
     double value;
@@ -92,25 +93,25 @@ TEST(CorvalentEffect, ModeSelectionLightsExactlyOneLight) {
   for (const Case& c : cases) {
     fx.SetParam(CorvalentEffect::kParamMode, c.value);
     EXPECT_EQ(fx.ModeIndex(), c.mode) << c.value;
-    EXPECT_EQ(editor->LitModeLights(), 1) << c.value;
-    EXPECT_EQ(editor->controls[12 + c.mode], 1.0) << c.value;
+    EXPECT_EQ(editor->LitModeLights(fx.Lights()), 1) << c.value;
+    EXPECT_EQ(editor->Value(fx.Lights().modes[c.mode]), 1.0) << c.value;
   }
 }
 
 TEST(CorvalentEffect, SwitchValuesOtherThanZeroOrOneAreIgnored) {
   TestEffect fx;
-  FakeEditor* editor = fx.AttachFakeEditor();
+  ControlValueEditor* editor = fx.AttachControlValueEditor();
   fx.Open(44100.0);
   fx.SetParam(CorvalentEffect::kParamDistortion, 0.0);
   EXPECT_FALSE(fx.DriveOn());
-  EXPECT_EQ(editor->controls[10], 0.0);
+  EXPECT_EQ(editor->Value(fx.Lights().drive), 0.0);
   for (double ignored : {2.0, -1.0, 1e300, std::numeric_limits<double>::infinity()}) {
     fx.SetParam(CorvalentEffect::kParamDistortion, ignored);
     EXPECT_FALSE(fx.DriveOn()) << ignored;
   }
   fx.SetParam(CorvalentEffect::kParamDistortion, 1.0);
   EXPECT_TRUE(fx.DriveOn());
-  EXPECT_EQ(editor->controls[10], 1.0);
+  EXPECT_EQ(editor->Value(fx.Lights().drive), 1.0);
 }
 
 MidiMessage ControlChange(int channel, int controller, int value) {
@@ -128,13 +129,13 @@ TEST(CorvalentEffect, MidiModeControllerBoundaries) {
   };
   for (const Case c : {Case{127, 13}, Case{126, 12}, Case{118, 12}, Case{117, 11}, Case{0, 0}}) {
     TestEffect fx;
-    FakeEditor* editor = fx.AttachFakeEditor();
+    ControlValueEditor* editor = fx.AttachControlValueEditor();
     fx.Open(44100.0);
     const MidiMessage m = ControlChange(c.data % 16, 6, c.data);
     fx.HandleMidiMessage(&m);
     EXPECT_EQ(fx.ModeIndex(), c.mode) << c.data;
-    EXPECT_EQ(editor->LitModeLights(), 1);
-    EXPECT_EQ(editor->controls[12 + c.mode], 1.0);
+    EXPECT_EQ(editor->LitModeLights(fx.Lights()), 1);
+    EXPECT_EQ(editor->Value(fx.Lights().modes[c.mode]), 1.0);
     // The effect reacts first, then the host hears a gesture.
     ASSERT_EQ(fx.events.size(), 3u);
     EXPECT_EQ(fx.events[0].what, "begin");
@@ -152,7 +153,7 @@ TEST(CorvalentEffect, MidiPedalDeadZoneIsNotReported) {
   };
   for (const Case c : {Case{6, 0.0}, Case{7, 7 / 127.0}, Case{127, 1.0}}) {
     TestEffect fx;
-    FakeEditor* editor = fx.AttachFakeEditor();
+    ControlValueEditor* editor = fx.AttachControlValueEditor();
     fx.Open(44100.0);
     fx.SetParam(CorvalentEffect::kParamPedal, 0.5);
     editor->parameterPushes.clear();
@@ -174,7 +175,7 @@ TEST(CorvalentEffect, MidiPedalDeadZoneIsNotReported) {
 
 TEST(CorvalentEffect, MidiSwitchesAndKnobs) {
   TestEffect fx;
-  FakeEditor* editor = fx.AttachFakeEditor();
+  ControlValueEditor* editor = fx.AttachControlValueEditor();
   fx.Open(44100.0);
   struct Step {
     int controller;
@@ -192,8 +193,8 @@ TEST(CorvalentEffect, MidiSwitchesAndKnobs) {
     fx.HandleMidiMessage(&m);
     EXPECT_EQ(fx.DriveOn(), s.driveOn);
     EXPECT_EQ(fx.PitchOn(), s.pitchOn);
-    EXPECT_EQ(editor->controls[10], s.driveOn ? 1.0 : 0.0);
-    EXPECT_EQ(editor->controls[11], s.pitchOn ? 1.0 : 0.0);
+    EXPECT_EQ(editor->Value(fx.Lights().drive), s.driveOn ? 1.0 : 0.0);
+    EXPECT_EQ(editor->Value(fx.Lights().pitch), s.pitchOn ? 1.0 : 0.0);
     ASSERT_GE(fx.events.size(), 2u);
     EXPECT_EQ(fx.events[fx.events.size() - 2].value, s.data / 127.0);  // begin, notify, end
   }
@@ -221,7 +222,7 @@ TEST(CorvalentEffect, MidiSwitchesAndKnobs) {
 
 TEST(CorvalentEffect, OtherMidiMessagesChangeNothing) {
   TestEffect fx;
-  FakeEditor* editor = fx.AttachFakeEditor();
+  ControlValueEditor* editor = fx.AttachControlValueEditor();
   fx.Open(44100.0);
   editor->parameterPushes.clear();
   MidiMessage messages[] = {ControlChange(0, 5, 127), ControlChange(0, 10, 127),

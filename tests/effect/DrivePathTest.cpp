@@ -2,12 +2,12 @@
 
 #include <cmath>
 #include <limits>
-#include <random>
 #include <vector>
 
 #include "effect/DrivePath.h"
 #include "effect/LevelLaw.h"
 #include "effect/SoftClip.h"
+#include "tests/support/Signals.h"
 
 namespace {
 
@@ -60,10 +60,7 @@ TEST(DrivePath, ImpulseGivesTheCheckSamples) {
 }
 
 TEST(DrivePath, BlockAndSampleProcessingAgreeForAnySplit) {
-  std::mt19937 random(11);
-  std::uniform_real_distribution<double> sample(-0.8, 0.8);
-  std::vector<double> input(3000);
-  for (double& v : input) v = sample(random);
+  const Signal input = Noise(3000, 11, 0.8);
 
   DrivePath reference = DesignedPath(0.7, 0.6);
   std::vector<double> expected(input.size());
@@ -95,10 +92,8 @@ bool HasSubnormalState(const BiquadBank& bank) {
 // reference). The block path clears those states first, and no output bit
 // changes.
 TEST(DrivePath, SilenceAfterASignalLeavesNoSubnormalStateAndTheSameOutput) {
-  std::mt19937 random(5);
-  std::uniform_real_distribution<double> sample(-0.5, 0.5);
-  std::vector<double> input(60000, 0.0);
-  for (size_t i = 0; i < 2000; ++i) input[i] = sample(random);
+  Signal input = Noise(2000, 5);
+  input.resize(60000, 0.0);
 
   DrivePath reference = DesignedPath(0.5, 0.5);
   std::vector<double> expected(input.size());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "framework/platform/Module.h"
 #include "raster/PXBlit.h"
 #include "raster/PXLoadPNG.h"
 #include "raster/PXMemBitmap.h"
@@ -50,7 +51,7 @@ std::vector<uint32_t> ComposePedal(const PedalFrames& frames) {
   PXMemBitmap picture(kPedalWidth, kPedalHeight);
   std::fill(picture.GetPixels(), picture.GetPixels() + kPedalWidth * kPedalHeight, 0u);
   for (const Placed& p : Layers(frames)) {
-    std::unique_ptr<PXBitmap> strip(PXLoadPNG(PXCurrentModule(), p.resourceId));
+    std::unique_ptr<PXBitmap> strip(PXLoadPNG(ModuleHandle(), p.resourceId));
     if (!strip) continue;
     const int frameHeight = strip->GetHeight() / p.frames;
     const int left = std::max(p.x, 0);

@@ -17,19 +17,12 @@
 #include <numbers>
 #include <vector>
 
-#include "tests/effect/EffectFixture.h"
+#include "tests/support/EffectFixture.h"
+#include "tests/support/Signals.h"
 
 namespace {
 
-using Signal = std::vector<double>;
-
 constexpr double kRate = 44100.0;
-
-Signal Sine(size_t n, double hz) {
-  Signal s(n);
-  for (size_t i = 0; i < n; ++i) s[i] = 0.5 * std::sin(2.0 * std::numbers::pi * hz * i / kRate);
-  return s;
-}
 
 // Magnitude of the spectrum of the windowed signal at hz.
 double MagnitudeAt(const Signal& windowed, double hz) {
@@ -104,7 +97,7 @@ TEST(PitchShift, ShiftedSineLandsOnTheLineNearestTheInterval) {
     fx.SetParam(CorvalentEffect::kParamMode, c.mode / 13.0 + 1e-9);
     fx.SetParam(CorvalentEffect::kParamPedal, c.pedal);
     const size_t n = 4 * 44100;
-    const Signal out = fx.Run(Sine(n, c.inputHz), Signal(n, 0.0));
+    const Signal out = fx.Run(Sine(n, c.inputHz, kRate), Signal(n, 0.0));
 
     const PitchMapping& m = fx.Pitch().Mapping();
     // The taps' speed: 1 - direction x depth x a, that is 1.0594630944^b.

@@ -9,7 +9,7 @@
 #include <new>
 #include <vector>
 
-#include "tests/effect/EffectFixture.h"
+#include "tests/support/EffectFixture.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ TEST(EffectRealtime, ProcessingAllocatesNothingAndHoldsNoMoreHeap) {
   for (double rate : {44100.0, 48000.0, 96000.0}) {
     const long long before = gLiveBytes;
     auto* fx = new TestEffect;
-    fx->AttachFakeEditor();
+    fx->AttachControlValueEditor();
     const long long constructed = gLiveBytes;
     fx->Open(rate);
     const long long setUp = gLiveBytes;

@@ -4,14 +4,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "effect/DrivePath.h"
 #include "effect/FilterDesign.h"
 #include "effect/FilterTable.h"
-#include "tests/effect/EffectFixture.h"
+#include "tests/support/EffectFixture.h"
+#include "tests/support/Signals.h"
 
 namespace {
 
@@ -75,14 +75,6 @@ TEST(SampleRateRange, SlotsBelowHalfTheRateKeepTheirCoefficients) {
   EXPECT_EQ(hash, 0xf1acefed29b9b98eull);
 }
 
-std::vector<double> Noise(size_t n) {
-  std::mt19937 random(7);
-  std::uniform_real_distribution<double> sample(-1.0, 1.0);
-  std::vector<double> s(n);
-  for (double& v : s) v = sample(random);
-  return s;
-}
-
 std::vector<double> Square(size_t n, double rate) {
   std::vector<double> s(n);
   const size_t half = static_cast<size_t>(rate / 220.0 / 2.0);
@@ -109,7 +101,7 @@ TEST(SampleRateRange, DriveOutputIsFiniteAndBoundedAtEveryRate) {
         fx.SetParam(CorvalentEffect::kParamLevel, 1.0);
         fx.SetParam(CorvalentEffect::kParamTone, 1.0);
         const std::vector<double> in =
-            std::string(signal) == "noise" ? Noise(frames) : Square(frames, rate);
+            std::string(signal) == "noise" ? Noise(frames, 7, 1.0) : Square(frames, rate);
         double peak = 0.0;
         bool finite = true;
         for (size_t at = 0; at < frames; at += 512) {

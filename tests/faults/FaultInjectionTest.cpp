@@ -16,7 +16,7 @@
 #include "raster/PXLoadPNG.h"
 #include "raster/PXMemBitmap.h"
 #include "tests/faults/FailingAllocator.h"
-#include "tests/raster/FixtureImages.h"
+#include "tests/support/FixtureImages.h"
 
 namespace {
 

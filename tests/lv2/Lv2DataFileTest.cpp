@@ -8,7 +8,7 @@
 
 #include "framework/lv2/Lv2Ports.h"
 #include "framework/lv2/Lv2Turtle.h"
-#include "tests/core/TestProcessor.h"
+#include "tests/support/TestProcessor.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "raster/PXLoadJPEG.h"
 #include "raster/PXLoadPNG.h"
 #include "raster/PXMemBitmap.h"
-#include "tests/raster/FixtureImages.h"
 #include "tests/raster/RasterReference.h"
+#include "tests/support/FixtureImages.h"
 
 namespace {
 

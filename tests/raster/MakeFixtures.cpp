@@ -2,7 +2,7 @@
 // MakeFixtures <output directory>.
 #include <string>
 
-#include "tests/raster/FixtureImages.h"
+#include "tests/support/FixtureImages.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;

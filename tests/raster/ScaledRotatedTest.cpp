@@ -94,6 +94,45 @@ void ReferenceScaled(TestBitmap& slow, TestBitmap& src, int dx, int dy, int dw, 
   }
 }
 
+// PXRotatedBlit from the formulas, for destination rectangles inside the
+// bitmap: each destination pixel samples the source at its own 16.16 position,
+// the start position plus whole steps, and combines at the one weight.
+void ReferenceRotated(TestBitmap& slow, TestBitmap& src, int dx, int dy, int dw, int dh, float fx,
+                      float fy, float fw, float fh, float angle, bool clipToSource, float alpha,
+                      uint32_t mode, float offsetX, float offsetY) {
+  const double sx = fx, sy = fy, sw = fw, sh = fh;
+  int left = 0, top = 0, right = src.GetWidth(), bottom = src.GetHeight();
+  if (clipToSource) {
+    left = std::max(0, static_cast<int>(std::ceil(sx)));
+    top = std::max(0, static_cast<int>(std::ceil(sy)));
+    right = std::min(right, static_cast<int>(std::ceil(sx + sw)));
+    bottom = std::min(bottom, static_cast<int>(std::ceil(sy + sh)));
+  }
+  const auto cosine = static_cast<double>(std::cos(angle));
+  const auto sine = static_cast<double>(std::sin(angle));
+  const double scaleX = sw / dw, scaleY = sh / dh;
+  const double dsdx = scaleX * cosine, dtdx = -scaleY * sine;
+  const double dsdy = scaleX * sine, dtdy = scaleY * cosine;
+  const double s0 = sx - ((dh * dsdy + dw * dsdx - sw) / 2 - static_cast<double>(offsetX));
+  const double t0 = sy - ((dw * dtdx + dh * dtdy - sh) / 2 - static_cast<double>(offsetY));
+  auto fixed = [](double v) { return static_cast<int64_t>(v * 65536.0); };
+  const int w = static_cast<int>(alpha * 256.0f);
+  for (int j = 0; j < dh; ++j) {
+    for (int i = 0; i < dw; ++i) {
+      const int64_t u = fixed(s0) + i * fixed(dsdx) + j * fixed(dsdy);
+      const int64_t t = fixed(t0) + i * fixed(dtdx) + j * fixed(dtdy);
+      const int64_t col = u / 65536, row = t / 65536;  // toward zero
+      if (col < left || row < top || col >= right || row >= bottom) continue;
+      const uint32_t p = (mode & PX_SAMPLE_BILINEAR)
+                             ? Bilinear(src, static_cast<int>(col), static_cast<int>(row),
+                                        static_cast<uint32_t>(u & 0xFFFF),
+                                        static_cast<uint32_t>(t & 0xFFFF), right, bottom)
+                             : src.At(static_cast<int>(col), static_cast<int>(row));
+      ref::CombineWord(slow.At(dx + i, dy + j), p, w, mode & 0x100FF);
+    }
+  }
+}
+
 }  // namespace
 
 // Destination rectangles inside the bitmap and source rectangles inside the
@@ -244,4 +283,40 @@ TEST(PXRotatedBlit, HalfTurnReversesAndClipsToSource) {
   EXPECT_EQ(clipped.Visible(), (std::vector<uint32_t>{0, 0, 2, 0}));
   PXRotatedBlit(&clipped, &src, -5, -5, 1000, 1000, 0, 0, 4, 1, __builtin_nanf(""), true, 1.0f,
                 0x100, 0, 0);
+}
+
+// Any angle, sub-pixel source rectangles and centre offsets, clipped to the
+// source or not, every sampling and a few combine steps; destination
+// rectangles inside the bitmap, so that the reference needs only the sampling
+// rules.
+TEST(Differential, RotatedBlitMatchesReference) {
+  constexpr uint32_t kModes[] = {0, PX_SAMPLE_BILINEAR, PX_SOURCE_ALPHA | PX_SAMPLE_BILINEAR,
+                                 PX_COMBINE_ADD, PX_COMBINE_MULTIPLY | PX_SAMPLE_BILINEAR};
+  constexpr float kAlphas[] = {1.0f, 0.5f, 0.3f};
+  constexpr float kAngles[] = {0.0f, 0.3f, -0.7f, 1.5707964f, 2.5f, 3.14159265f, -4.0f};
+  for (uint32_t seed = 1; seed <= 1000; ++seed) {
+    std::mt19937 rng(seed);
+    const int sw = 1 + static_cast<int>(rng() % 30), sh = 1 + static_cast<int>(rng() % 30);
+    TestBitmap src(sw, sh, static_cast<int>(rng() % 2), rng() % 3 == 0);
+    TestBitmap fast(32, 32);
+    ref::Randomise(src, rng);
+    ref::Randomise(fast, rng);
+    TestBitmap slow = fast;
+    const uint32_t mode = kModes[rng() % std::size(kModes)];
+    const float alpha = kAlphas[rng() % std::size(kAlphas)];
+    const float angle = kAngles[rng() % std::size(kAngles)];
+    const bool clipToSource = rng() % 2 == 0;
+    const int dw = 1 + static_cast<int>(rng() % 32), dh = 1 + static_cast<int>(rng() % 32);
+    const int dx = static_cast<int>(rng() % static_cast<uint32_t>(33 - dw));
+    const int dy = static_cast<int>(rng() % static_cast<uint32_t>(33 - dh));
+    auto quarters = [&](int below) { return static_cast<float>(rng() % (4u * below)) / 4.0f; };
+    const float fx = quarters(sw), fy = quarters(sh);
+    const float fw = 0.25f + quarters(sw), fh = 0.25f + quarters(sh);
+    const float offsetX = quarters(4) - 2.0f, offsetY = quarters(4) - 2.0f;
+    PXRotatedBlit(&fast, &src, dx, dy, dw, dh, fx, fy, fw, fh, angle, clipToSource, alpha, mode,
+                  offsetX, offsetY);
+    ReferenceRotated(slow, src, dx, dy, dw, dh, fx, fy, fw, fh, angle, clipToSource, alpha, mode,
+                     offsetX, offsetY);
+    ASSERT_EQ(fast.Memory(), slow.Memory()) << "seed " << seed;
+  }
 }

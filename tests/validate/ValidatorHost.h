@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "tests/vst/FakeHost.h"
+#include "tests/support/FakeHost.h"
 
 // The module's VSTPluginMain; the module stays loaded for the whole run.
 vst::VstPluginMainProc ModuleEntry();

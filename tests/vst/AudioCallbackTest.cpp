@@ -8,7 +8,7 @@
 
 #include "framework/vst/IProcessorVST.h"
 #include "framework/vst/VSTPluginMain.h"
-#include "tests/vst/FakeHost.h"
+#include "tests/support/FakeHost.h"
 
 namespace {
 
@@ -208,7 +208,7 @@ namespace {
 // Audio on one thread while the host's other thread reconfigures: the plug-in
 // lock must keep block-size changes (which reallocate the scratch buffers)
 // and state loads away from a block in progress.
-TEST(Threads, AudioAndHostRequestsDoNotOverlap) {
+TEST(Threads, HostRequestsDuringAudioLeaveTheOutputFinite) {
   FakeHost host(&VSTPluginMain);
   host.Start(48000.0, 512);
   vst::AEffect* e = host.effect;

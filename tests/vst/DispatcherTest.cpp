@@ -8,7 +8,8 @@
 
 #include "framework/vst/IProcessorVST.h"
 #include "framework/vst/VSTPluginMain.h"
-#include "tests/vst/FakeHost.h"
+#include "tests/support/FakeHost.h"
+#include "tests/support/StateBlock.h"
 #include "tests/vst/PlugInspection.h"
 
 namespace {
@@ -218,26 +219,13 @@ TEST_F(Dispatcher, MidiKeyNamesAreNotOffered) {
   EXPECT_EQ(host.Dispatch(vst::effGetMidiKeyName, 0, 0, nullptr), 0);
 }
 
-// A bank or program chunk as the effect hands it out: header, seven doubles.
-std::vector<char> Block(bool header, const std::vector<double>& values) {
-  std::vector<char> bytes;
-  if (header) {
-    const char head[8] = {'t', 'f', 'f', 'p', 0, 0, 1, 0};
-    bytes.assign(head, head + 8);
-  }
-  for (double v : values) {
-    const char* p = reinterpret_cast<const char*>(&v);
-    bytes.insert(bytes.end(), p, p + sizeof(double));
-  }
-  return bytes;
-}
-
 TEST_F(Dispatcher, ChunkHoldsHeaderAndSevenValues) {
   host.effect->setParameter(host.effect, 1, 0.75f);
   for (vst::VstInt32 index : {0, 1}) {
     void* data = nullptr;
     ASSERT_EQ(host.Dispatch(vst::effGetChunk, index, 0, &data), 64) << index;
-    const std::vector<char> expected = Block(true, {0.5, 0.75, 0.5, 0.0, 0.0, 1.0, 1.0});
+    const std::vector<unsigned char> expected =
+        StateBlock(true, {0.5, 0.75, 0.5, 0.0, 0.0, 1.0, 1.0});
     EXPECT_EQ(std::memcmp(data, expected.data(), 64), 0) << index;
   }
   EXPECT_EQ(host.Dispatch(vst::effGetChunk, 0, 0, nullptr), 0);
@@ -247,7 +235,7 @@ TEST_F(Dispatcher, SetChunkLoadsWholeBlocksAndClamps) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   struct Case {
     const char* name;
-    std::vector<char> bytes;
+    std::vector<unsigned char> bytes;
     vst::VstInt32 index;
     vst::VstIntPtr result;
     std::vector<float> values;  // normalised, as the host reads them back
@@ -255,24 +243,24 @@ TEST_F(Dispatcher, SetChunkLoadsWholeBlocksAndClamps) {
   const std::vector<float> defaults = {0.5f, 0.5f, 0.5f, 0.0f, 0.0f, 1.0f, 1.0f};
   const Case cases[] = {
       {"bank with header",
-       Block(true, {0.1, 0.2, 0.3, 0.4, 0.5, 0, 1}),
+       StateBlock(true, {0.1, 0.2, 0.3, 0.4, 0.5, 0, 1}),
        0,
        1,
        {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.0f, 1.0f}},
       {"bare 56 bytes",
-       Block(false, {0.2, 0.2, 0.2, 0.2, 0.2, 1, 0}),
+       StateBlock(false, {0.2, 0.2, 0.2, 0.2, 0.2, 1, 0}),
        0,
        1,
        {0.2f, 0.2f, 0.2f, 0.2f, 0.2f, 1.0f, 0.0f}},
       {"6 bytes with magic", {'t', 'f', 'f', 'p', 0, 0}, 1, 0, defaults},
-      {"40 bytes: four values, refused whole", Block(true, {0.9, 0.9, 0.9, 0.9}), 1, 0, defaults},
+      {"40 bytes: four values, refused whole", StateBlock(true, {0.9, 0.9, 0.9, 0.9}), 1, 0, defaults},
       {"out of range",
-       Block(true, {7.5, -3, 1e300, -1e300, 2, 5, -5}),
+       StateBlock(true, {7.5, -3, 1e300, -1e300, 2, 5, -5}),
        1,
        1,
        {1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f}},
       {"not a number",
-       Block(true, {nan, nan, 0.25, nan, nan, nan, nan}),
+       StateBlock(true, {nan, nan, 0.25, nan, nan, nan, nan}),
        1,
        1,
        {0.0f, 0.0f, 0.25f, 0.0f, 0.0f, 0.0f, 0.0f}},
@@ -280,7 +268,7 @@ TEST_F(Dispatcher, SetChunkLoadsWholeBlocksAndClamps) {
   for (const Case& c : cases) {
     FakeHost fresh(&VSTPluginMain);
     fresh.Start();
-    std::vector<char> bytes = c.bytes;
+    std::vector<unsigned char> bytes = c.bytes;
     EXPECT_EQ(fresh.Dispatch(vst::effSetChunk, c.index, static_cast<vst::VstIntPtr>(bytes.size()),
                              bytes.data()),
               c.result)
@@ -294,7 +282,7 @@ TEST_F(Dispatcher, SetChunkLoadsWholeBlocksAndClamps) {
 
 TEST_F(Dispatcher, SetChunkRefusesMissingOrEmptyData) {
   host.effect->setParameter(host.effect, 0, 0.8f);
-  std::vector<char> bytes = Block(true, {0.1, 0.1, 0.1, 0.1, 0.1, 0, 0});
+  std::vector<unsigned char> bytes = StateBlock(true, {0.1, 0.1, 0.1, 0.1, 0.1, 0, 0});
   EXPECT_EQ(host.Dispatch(vst::effSetChunk, 0, 64, nullptr), 0);
   EXPECT_EQ(host.Dispatch(vst::effSetChunk, 0, 0, bytes.data()), 0);
   EXPECT_EQ(host.Dispatch(vst::effSetChunk, 0, -64, bytes.data()), 0);
@@ -306,7 +294,7 @@ TEST_F(Dispatcher, BankChunkRoundTripLeavesTheProgramAlone) {
   void* data = nullptr;
   const vst::VstIntPtr size = host.Dispatch(vst::effGetChunk, 0, 0, &data);
   ASSERT_EQ(size, 64);
-  std::vector<char> saved(static_cast<char*>(data), static_cast<char*>(data) + size);
+  std::vector<unsigned char> saved(static_cast<char*>(data), static_cast<char*>(data) + size);
 
   FakeHost other(&VSTPluginMain);
   other.Start();

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "framework/vst/VSTPluginMain.h"
-#include "tests/vst/FakeHost.h"
+#include "tests/support/FakeHost.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "framework/vst/IProcessorVST.h"
 #include "framework/vst/VSTPluginMain.h"
-#include "tests/vst/FakeHost.h"
+#include "tests/support/FakeHost.h"
 #include "tests/vst/PlugInspection.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/vst/FakeHost.h"
+#include "tests/support/FakeHost.h"
 #include "tools/HostPlatform.h"
 
 namespace {

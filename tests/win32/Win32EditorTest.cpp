@@ -10,7 +10,7 @@
 #include "framework/editor/VirtualKeys.h"
 #include "framework/platform/win32/IEditorWin32.h"
 #include "raster/PXBitmap.h"
-#include "tests/core/TestProcessor.h"
+#include "tests/support/TestProcessor.h"
 #include "tests/win32/Win32TestHost.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "framework/vst/VSTPluginMain.h"
 #include "framework/vst/VstAbi.h"
-#include "tests/vst/FakeHost.h"
+#include "tests/support/FakeHost.h"
 #include "tests/win32/Win32TestHost.h"
 
 namespace {

@@ -2,14 +2,6 @@
 
 #include "raster/PXResources.h"
 
-PXModuleHandle PXCurrentModule() {
-  HMODULE module = nullptr;
-  GetModuleHandleExA(
-      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-      reinterpret_cast<LPCSTR>(&PXCurrentModule), &module);
-  return module;
-}
-
 // Resources need no release on Win32: LoadResource data lives with the module.
 void PXRegisterResourceTable(PXResourceTable*) {}
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "raster/PXRows.h"
+#include "raster/internal/PXRows.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -5,12 +5,14 @@
 
 #include "effect/CorvalentEffect.h"
 #include "framework/platform/headless/IEditorHeadless.h"
+#include "tests/support/HostStub.h"
 
-// Records what the effect pushes into an editor: one value per control.
-class FakeEditor : public IEditorHeadless {
+// Records what the effect pushes into an editor: the value last pushed into
+// each control, and every parameter value pushed.
+class ControlValueEditor : public IEditorHeadless {
  public:
   static constexpr int kControls = 27;
-  FakeEditor() : IEditorHeadless(nullptr, 0, 0, 0) {}
+  ControlValueEditor() : IEditorHeadless(nullptr, 0, 0, 0) {}
   void CreateDrawSurface() override {}
   void PushParameterToControls(int paramIndex, double value, bool normalized) override {
     parameterPushes.push_back({paramIndex, value, normalized});
@@ -18,9 +20,13 @@ class FakeEditor : public IEditorHeadless {
   void PushValueToControl(int controlIndex, double value) override {
     if (controlIndex >= 0 && controlIndex < kControls) controls[controlIndex] = value;
   }
-  int LitModeLights() const {
+  // The value of the control at that position (0 for none pushed).
+  double Value(int controlIndex) const {
+    return controlIndex >= 0 && controlIndex < kControls ? controls[controlIndex] : 0.0;
+  }
+  int LitModeLights(const EffectLights& lights) const {
     int lit = 0;
-    for (int i = 12; i < 26; ++i) lit += controls[i] != 0.0;
+    for (int control : lights.modes) lit += Value(control) != 0.0;
     return lit;
   }
 
@@ -44,32 +50,24 @@ struct HostEvent {
   bool driveOnAtEvent;
 };
 
-// The effect with the host-facing operations a binding would supply.
-class TestEffect : public CorvalentEffect {
+// The effect with the host-facing operations a binding would supply; what the
+// host hears is recorded.
+class TestEffect : public HostStub<CorvalentEffect> {
  public:
   void BeginParamGesture(int p) override { Record("begin", p, 0.0); }
   void NotifyHostParamChange(int p, double v) override { Record("notify", p, v); }
   void EndParamGesture(int p) override { Record("end", p, 0.0); }
-  int64_t GetSamplePosition() override { return 0; }
-  double GetHostTempo() override { return 120.0; }
-  void GetTimeSignature(int* numerator, int* denominator) override {
-    *numerator = 4;
-    *denominator = 4;
-  }
-  void EditorResized(int, int) override {}
-  void HostSpecificSetup() override {}
-  bool SendMidiMessage(const MidiMessage*) override { return false; }
-  bool SendMidiMessages(const MidiMessage*, int) override { return false; }
 
-  // Attaches a fake editor with the lights where the editor layout puts them
-  // and returns it (owned by the effect).
-  FakeEditor* AttachFakeEditor() {
+  // Attaches a recording editor with the lights where the editor layout puts
+  // them (after the switches' controls) and returns it (owned by the effect).
+  // Tests read the positions back from Lights().
+  ControlValueEditor* AttachControlValueEditor() {
     EffectLights lights;
     lights.drive = 10;
     lights.pitch = 11;
     for (int m = 0; m < kPitchModes; ++m) lights.modes[m] = 12 + m;
     SetLights(lights);
-    auto* editor = new FakeEditor;
+    auto* editor = new ControlValueEditor;
     AttachEditor(editor);
     return editor;
   }

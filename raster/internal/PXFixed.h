@@ -29,3 +29,9 @@ inline int64_t PXToFixed(double v) {
 inline int64_t PXFixedToInt(int64_t v) {
   return v / 65536;
 }
+
+// Fraction of a 16.16 position, 0 to 65535: the sampling weight toward the
+// next pixel.
+inline uint32_t PXFixedFraction(int64_t v) {
+  return static_cast<uint32_t>(v & 0xFFFF);
+}

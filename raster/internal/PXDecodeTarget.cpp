@@ -1,4 +1,4 @@
-#include "raster/PXDecodeTarget.h"
+#include "raster/internal/PXDecodeTarget.h"
 
 #include <new>
 

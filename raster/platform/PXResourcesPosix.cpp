@@ -7,10 +7,6 @@ namespace {
 PXResourceTable* gTables = nullptr;
 }  // namespace
 
-PXModuleHandle PXCurrentModule() {
-  return nullptr;
-}
-
 void PXRegisterResourceTable(PXResourceTable* table) {
   table->next = gTables;
   gTables = table;

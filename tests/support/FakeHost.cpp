@@ -1,7 +1,9 @@
-#include "tests/vst/FakeHost.h"
+#include "tests/support/FakeHost.h"
 
 #include <algorithm>
 #include <cstring>
+
+#include "tests/support/HostSteps.h"
 
 namespace {
 
@@ -34,14 +36,11 @@ vst::AEffect* FakeHost::CreateAnother() {
 
 vst::VstIntPtr FakeHost::Dispatch(vst::VstInt32 opcode, vst::VstInt32 index, vst::VstIntPtr value,
                                   void* ptr, float opt) {
-  return effect->dispatcher(effect, opcode, index, value, ptr, opt);
+  return DispatchTo(effect, opcode, index, value, ptr, opt);
 }
 
 void FakeHost::Start(double sampleRate, int blockSize) {
-  Dispatch(vst::effOpen);
-  Dispatch(vst::effSetSampleRate, 0, 0, nullptr, static_cast<float>(sampleRate));
-  Dispatch(vst::effSetBlockSize, 0, blockSize);
-  Dispatch(vst::effMainsChanged, 0, 1);
+  OpenAndStart(effect, sampleRate, blockSize);
 }
 
 std::string FakeHost::Text(vst::VstInt32 opcode, vst::VstInt32 index) {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "raster/PXCombine.h"
+#include "raster/internal/PXCombine.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

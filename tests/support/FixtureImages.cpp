@@ -1,4 +1,4 @@
-#include "tests/raster/FixtureImages.h"
+#include "tests/support/FixtureImages.h"
 
 #include <png.h>
 

@@ -1,7 +1,7 @@
 #include <cstdlib>
 
-#include "raster/PXPixelBytes.h"
 #include "raster/PXSysBitmap.h"
+#include "raster/internal/PXPixelBytes.h"
 
 // Without a window system at this level the surface is plain memory; the X11
 // window presents it from GetPixels() and GetRowSpan().

@@ -1,12 +1,14 @@
-// The routing half of IProcessorBase: host buffers to channel slots and back,
-// block sizes and connections.
+#include "framework/core/IChannelRouting.h"
 
 #include <algorithm>
+#include <cassert>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 #include "framework/core/IProcessorBase.h"
 #include "framework/core/SampleConversion.h"
+#include "framework/core/Trace.h"
 
 namespace {
 
@@ -46,7 +48,59 @@ void Zero(double* samples, int nFrames) {
 
 }  // namespace
 
-void IProcessorBase::SetBlockSize(int nFrames) {
+IChannelRouting::IChannelRouting(const char* channelIOStr) {
+  ParseChannelConfigs(channelIOStr);
+}
+
+void IChannelRouting::ParseChannelConfigs(const char* channelIOStr) {
+  int maxIn = 0;
+  int maxOut = 0;
+  for (const char* entry = channelIOStr; entry;) {
+    int nIn = 0;
+    int nOut = 0;
+    const bool parsed = std::sscanf(entry, "%d-%d", &nIn, &nOut) == 2;
+    assert(parsed && "sscanf(channelIOStr, \"%d-%d\", &nIn, &nOut) == 2");
+    // A malformed entry is the effect's mistake; release builds skip it rather
+    // than invent a configuration.
+    if (parsed) {
+      channelConfigs_.Add(new ChannelConfig{nIn, nOut});
+      maxIn = std::max(maxIn, nIn);
+      maxOut = std::max(maxOut, nOut);
+    }
+    entry = std::strchr(entry, ' ');
+    if (entry) ++entry;
+  }
+
+  // Sized once: the channels keep pointers into these tables.
+  inputTable_.assign(static_cast<size_t>(maxIn), nullptr);
+  outputTable_.assign(static_cast<size_t>(maxOut), nullptr);
+  floatCursor_.assign(static_cast<size_t>(maxIn + maxOut), nullptr);
+  doubleCursor_.assign(static_cast<size_t>(maxIn + maxOut), nullptr);
+  for (int i = 0; i < maxIn; ++i) {
+    auto* channel = new InputChannel;
+    channel->slot = &inputTable_[static_cast<size_t>(i)];
+    inputs_.Add(channel);
+  }
+  for (int i = 0; i < maxOut; ++i) {
+    auto* channel = new OutputChannel;
+    channel->slot = &outputTable_[static_cast<size_t>(i)];
+    outputs_.Add(channel);
+  }
+  RecomputeScratchFrames();
+}
+
+bool IChannelRouting::LegalIO(int nIn, int nOut) const {
+  bool legal = false;
+  for (int i = 0; i < channelConfigs_.Count() && !legal; ++i) {
+    const ChannelConfig* config = channelConfigs_.At(i);
+    legal = (nIn < 0 || nIn == config->nIn) && (nOut < 0 || nOut == config->nOut);
+  }
+  TracePoint("IProcessorBase::LegalIO", __LINE__, "%d:%d:%s", nIn, nOut,
+             legal ? "legal" : "illegal");
+  return legal;
+}
+
+void IChannelRouting::SetBlockSize(int nFrames) {
   if (nFrames == blockSize_) return;
   if (nFrames <= 0 || nFrames > INT32_MAX / static_cast<int>(sizeof(double))) return;
   const int32_t bytes = nFrames * static_cast<int32_t>(sizeof(double));
@@ -72,7 +126,7 @@ void IProcessorBase::SetBlockSize(int nFrames) {
   RecomputeScratchFrames();
 }
 
-void IProcessorBase::RecomputeScratchFrames() {
+void IChannelRouting::RecomputeScratchFrames() {
   int frames = INT_MAX;
   for (int i = 0; i < NInputs(); ++i) {
     frames = std::min(frames, inputs_.At(i)->scratch.Size() / static_cast<int>(sizeof(double)));
@@ -83,7 +137,7 @@ void IProcessorBase::RecomputeScratchFrames() {
   scratchFrames_ = frames;
 }
 
-void IProcessorBase::ConnectInputs(int first, int count, bool connected) {
+void IChannelRouting::ConnectInputs(int first, int count, bool connected) {
   int begin = 0;
   int end = 0;
   ClipRange(first, count, NInputs(), &begin, &end);
@@ -94,7 +148,7 @@ void IProcessorBase::ConnectInputs(int first, int count, bool connected) {
   }
 }
 
-void IProcessorBase::ConnectOutputs(int first, int count, bool connected) {
+void IChannelRouting::ConnectOutputs(int first, int count, bool connected) {
   int begin = 0;
   int end = 0;
   ClipRange(first, count, NOutputs(), &begin, &end);
@@ -108,12 +162,12 @@ void IProcessorBase::ConnectOutputs(int first, int count, bool connected) {
   }
 }
 
-void IProcessorBase::ForceFirstPairOnly() {
+void IChannelRouting::ForceFirstPairOnly() {
   ConnectInputs(2, NInputs() - 2, false);
   ConnectOutputs(2, NOutputs() - 2, true);
 }
 
-void IProcessorBase::AttachInputBuffers(int first, int count, float** hostBuffers, int nFrames) {
+void IChannelRouting::AttachInputBuffers(int first, int count, float** hostBuffers, int nFrames) {
   const int frames = std::clamp(nFrames, 0, scratchFrames_);
   ForEachConnected(inputs_, first, count, hostBuffers, [&](InputChannel& channel, float* source) {
     double* scratch = ScratchData(channel.scratch);
@@ -126,7 +180,7 @@ void IProcessorBase::AttachInputBuffers(int first, int count, float** hostBuffer
   });
 }
 
-void IProcessorBase::AttachInputBuffers(int first, int count, double** hostBuffers, int nFrames) {
+void IChannelRouting::AttachInputBuffers(int first, int count, double** hostBuffers, int nFrames) {
   const int frames = std::clamp(nFrames, 0, scratchFrames_);
   ForEachConnected(inputs_, first, count, hostBuffers, [&](InputChannel& channel, double* source) {
     if (!source) {
@@ -137,52 +191,48 @@ void IProcessorBase::AttachInputBuffers(int first, int count, double** hostBuffe
   });
 }
 
-void IProcessorBase::AttachOutputBuffers(int first, int count, float** hostBuffers) {
+void IChannelRouting::AttachOutputBuffers(int first, int count, float** hostBuffers) {
   ForEachConnected(outputs_, first, count, hostBuffers, [](OutputChannel& channel, float* target) {
     channel.hostFloatBuffer = target;
     *channel.slot = ScratchData(channel.scratch);
   });
 }
 
-void IProcessorBase::AttachOutputBuffers(int first, int count, double** hostBuffers) {
+void IChannelRouting::AttachOutputBuffers(int first, int count, double** hostBuffers) {
   ForEachConnected(outputs_, first, count, hostBuffers, [](OutputChannel& channel, double* target) {
     channel.hostFloatBuffer = nullptr;
     *channel.slot = target ? target : ScratchData(channel.scratch);
   });
 }
 
-void IProcessorBase::RunProcessingDouble(int nFrames) {
+void IChannelRouting::RunDouble(IProcessorBase& processor, int nFrames) {
   if (nFrames < 0) return;
-  ProcessAudio(inputTable_.empty() ? nullptr : inputTable_.data(),
-               outputTable_.empty() ? nullptr : outputTable_.data(),
-               std::min(nFrames, scratchFrames_));
+  processor.ProcessAudio(inputTable_.empty() ? nullptr : inputTable_.data(),
+                         outputTable_.empty() ? nullptr : outputTable_.data(),
+                         std::min(nFrames, scratchFrames_));
 }
-
-namespace {
 
 // ProcessAudio into the output scratch, then convert(scratch, host buffer,
 // frames) for every connected output the host gave a single-precision buffer.
 template <typename Convert>
-void RunThenConvertBack(IProcessorBase& plugin, int nFrames, Convert convert) {
+void IChannelRouting::RunThenConvertBack(IProcessorBase& processor, int nFrames, Convert convert) {
   if (nFrames < 0) return;
-  const int frames = std::min(nFrames, plugin.ScratchFrames());
-  plugin.RunProcessingDouble(frames);
-  for (int i = 0; i < plugin.NOutputs(); ++i) {
-    OutputChannel* channel = plugin.Output(i);
+  const int frames = std::min(nFrames, scratchFrames_);
+  RunDouble(processor, frames);
+  for (int i = 0; i < NOutputs(); ++i) {
+    OutputChannel* channel = outputs_.At(i);
     if (channel->connected && channel->hostFloatBuffer) {
       convert(ScratchData(channel->scratch), channel->hostFloatBuffer, frames);
     }
   }
 }
 
-}  // namespace
-
-void IProcessorBase::RunProcessingReplacing(int nFrames) {
-  RunThenConvertBack(*this, nFrames, DoubleToFloat);
+void IChannelRouting::RunReplacing(IProcessorBase& processor, int nFrames) {
+  RunThenConvertBack(processor, nFrames, DoubleToFloat);
 }
 
-void IProcessorBase::RunProcessingAccumulating(int nFrames) {
-  RunThenConvertBack(*this, nFrames, AccumulateDoubleIntoFloat);
+void IChannelRouting::RunAccumulating(IProcessorBase& processor, int nFrames) {
+  RunThenConvertBack(processor, nFrames, AccumulateDoubleIntoFloat);
 }
 
 namespace {
@@ -197,65 +247,48 @@ Sample** Advance(Sample** hostBuffers, int count, int offset, Sample** cursor) {
   return cursor;
 }
 
-// channelAt(i) for i below count: an input or output channel.
-template <typename ChannelAt>
-int CountConnected(int count, ChannelAt channelAt) {
+template <typename Channels>
+int CountConnected(const Channels& channels) {
   int n = 0;
-  for (int i = 0; i < count; ++i) n += channelAt(i)->connected ? 1 : 0;
+  for (int i = 0; i < channels.Count(); ++i) n += channels.At(i)->connected ? 1 : 0;
   return n;
 }
+
+}  // namespace
 
 // Serves a host call of any length through the scratch-sized steps:
 // runPiece(frames) processes what the cursors point at.
 template <typename Sample, typename RunPiece>
-void ProcessInPieces(IProcessorBase& plugin, Sample** inputs, Sample** outputs, int nFrames,
-                     Sample** cursors, RunPiece runPiece) {
-  if (nFrames < 0 || plugin.ScratchFrames() <= 0) return;
-  const int connectedIn = CountConnected(plugin.NInputs(), [&](int i) { return plugin.Input(i); });
-  const int connectedOut =
-      CountConnected(plugin.NOutputs(), [&](int i) { return plugin.Output(i); });
+void IChannelRouting::ProcessInPieces(Sample** inputs, Sample** outputs, int nFrames,
+                                      Sample** cursors, RunPiece runPiece) {
+  if (nFrames < 0 || scratchFrames_ <= 0) return;
+  const int connectedIn = CountConnected(inputs_);
+  const int connectedOut = CountConnected(outputs_);
   Sample** inCursor = cursors;
-  Sample** outCursor = cursors + plugin.NInputs();
+  Sample** outCursor = cursors + NInputs();
   int done = 0;
   do {
-    const int piece = std::min(nFrames - done, plugin.ScratchFrames());
-    plugin.AttachInputBuffers(0, plugin.NInputs(), Advance(inputs, connectedIn, done, inCursor),
-                              piece);
-    plugin.AttachOutputBuffers(0, plugin.NOutputs(),
-                               Advance(outputs, connectedOut, done, outCursor));
+    const int piece = std::min(nFrames - done, scratchFrames_);
+    AttachInputBuffers(0, NInputs(), Advance(inputs, connectedIn, done, inCursor), piece);
+    AttachOutputBuffers(0, NOutputs(), Advance(outputs, connectedOut, done, outCursor));
     runPiece(piece);
     done += piece;
   } while (done < nFrames);
 }
 
-}  // namespace
-
-void IProcessorBase::ProcessFloatBlock(float** inputs, float** outputs, int nFrames,
-                                       bool accumulate) {
-  ProcessInPieces(*this, inputs, outputs, nFrames, floatCursor_.data(), [&](int piece) {
+void IChannelRouting::ProcessFloatBlock(IProcessorBase& processor, float** inputs, float** outputs,
+                                        int nFrames, bool accumulate) {
+  ProcessInPieces(inputs, outputs, nFrames, floatCursor_.data(), [&](int piece) {
     if (accumulate) {
-      RunProcessingAccumulating(piece);
+      RunAccumulating(processor, piece);
     } else {
-      RunProcessingReplacing(piece);
+      RunReplacing(processor, piece);
     }
   });
 }
 
-void IProcessorBase::ProcessDoubleBlock(double** inputs, double** outputs, int nFrames) {
-  ProcessInPieces(*this, inputs, outputs, nFrames, doubleCursor_.data(),
-                  [&](int piece) { RunProcessingDouble(piece); });
-}
-
-void IProcessorBase::ProcessAudio(double** inputs, double** outputs, int nFrames) {
-  if (!outputs || nFrames <= 0) return;
-  const size_t bytes = sizeof(double) * static_cast<size_t>(nFrames);
-  const int passed = inputs ? std::min(NInputs(), NOutputs()) : 0;
-  for (int i = 0; i < NOutputs(); ++i) {
-    if (!outputs[i]) continue;
-    if (i < passed && inputs[i]) {
-      if (inputs[i] != outputs[i]) std::memmove(outputs[i], inputs[i], bytes);
-    } else if (i >= NInputs() || !inputs) {
-      std::memset(outputs[i], 0, bytes);
-    }
-  }
+void IChannelRouting::ProcessDoubleBlock(IProcessorBase& processor, double** inputs,
+                                         double** outputs, int nFrames) {
+  ProcessInPieces(inputs, outputs, nFrames, doubleCursor_.data(),
+                  [&](int piece) { RunDouble(processor, piece); });
 }

@@ -16,8 +16,8 @@
 
 #include <cstdint>
 
-#include "raster/PXBilinear.h"
-#include "raster/PXRows.h"
+#include "raster/internal/PXBilinear.h"
+#include "raster/internal/PXRows.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -25,15 +25,19 @@
 class PXBilinearRows {
  public:
   // Source columns and destination pixels one row can cover; wider rows take
-  // the per-pixel rule. Large: callers allocate this on the heap.
+  // the per-pixel rule. Large: keep one and reuse it with Begin.
   static constexpr int kMaxColumns = 1024;
   static constexpr int kMaxPixels = 2048;
 
-  // The walk starts at 16.16 column position sx and steps by dsx over `width`
-  // destination pixels.
-  PXBilinearRows(const PXRows& src, const PXSampleBounds& bounds, int64_t sx, int64_t dsx,
-                 int width)
-      : src_(src), bounds_(bounds), sx_(sx), dsx_(dsx) {
+  // Starts a walk at 16.16 column position sx stepping by dsx over `width`
+  // destination pixels; forgets the previous walk.
+  void Begin(const PXRows& src, const PXSampleBounds& bounds, int64_t sx, int64_t dsx, int width) {
+    src_ = src;
+    bounds_ = bounds;
+    sx_ = sx;
+    dsx_ = dsx;
+    interior_ = 0;
+    pairRow_ = -1;
     // Interior samples are those left of the last column; they lead the row
     // when the walk starts inside the bounds and moves right. Positions must
     // also fit the 32-bit lanes of the weight arithmetic.
@@ -149,10 +153,10 @@ class PXBilinearRows {
     }
   }
 
-  const PXRows& src_;
-  PXSampleBounds bounds_;
-  int64_t sx_;
-  int64_t dsx_;
+  PXRows src_;
+  PXSampleBounds bounds_{};
+  int64_t sx_ = 0;
+  int64_t dsx_ = 0;
   int interior_ = 0;
   int firstColumn_ = 0;
   int columnCount_ = 0;

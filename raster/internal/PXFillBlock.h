@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "raster/PXRows.h"
+#include "raster/internal/PXRows.h"
 
 // The clipped rectangle of rows from (x, y): the common part of fills, pixel
 // writes and straight lines. Internal.

@@ -5,26 +5,10 @@
 
 #include "framework/core/IProcessorBase.h"
 #include "framework/platform/headless/IEditorHeadless.h"
+#include "tests/support/HostStub.h"
 
 // An IProcessorBase whose host-facing hooks do nothing.
-class StubbedProcessor : public IProcessorBase {
- public:
-  using IProcessorBase::IProcessorBase;
-
-  void BeginParamGesture(int) override {}
-  void NotifyHostParamChange(int, double) override {}
-  void EndParamGesture(int) override {}
-  int64_t GetSamplePosition() override { return 0; }
-  double GetHostTempo() override { return 0.0; }
-  void GetTimeSignature(int* numerator, int* denominator) override {
-    *numerator = 0;
-    *denominator = 0;
-  }
-  void EditorResized(int, int) override {}
-  void HostSpecificSetup() override {}
-  bool SendMidiMessage(const MidiMessage*) override { return true; }
-  bool SendMidiMessages(const MidiMessage*, int) override { return true; }
-};
+using StubbedProcessor = HostStub<IProcessorBase>;
 
 // The plug-in's identity, with parameter changes and host notices recorded.
 class TestProcessor : public StubbedProcessor {
@@ -46,12 +30,13 @@ class TestProcessor : public StubbedProcessor {
   std::vector<std::pair<int, double>> notified;
 };
 
-// Records what the plug-in hands to its editor; tells the test when deleted.
-class FakeEditor : public IEditorHeadless {
+// Records the parameter values the plug-in pushes into its editor and when the
+// drawing surface was made; tells the test when deleted.
+class ParameterPushEditor : public IEditorHeadless {
  public:
-  explicit FakeEditor(bool* deleted = nullptr)
+  explicit ParameterPushEditor(bool* deleted = nullptr)
       : IEditorHeadless(nullptr, 0, 0, 0), deleted_(deleted) {}
-  ~FakeEditor() override {
+  ~ParameterPushEditor() override {
     if (deleted_) *deleted_ = true;
   }
   void CreateDrawSurface() override { surfaceCreatedAfter = pushes.size(); }
