@@ -12,8 +12,10 @@ Positions are editor pixels; they follow the controls the effect lays out
 (effect/CorvalentEditorLayout.cpp), so every legend sits beside its control.
 """
 
+import atexit
 import math
 import os
+import shutil
 import struct
 import sys
 import tempfile
@@ -30,6 +32,7 @@ def pin_fonts():
         if not os.path.isfile(os.path.join(FONT_DIR, name)):
             sys.exit(f"make_artwork: {FONT_DIR}/{name} is missing (scripts/bootstrap.sh installs it)")
     conf_dir = tempfile.mkdtemp(prefix="corvalent-fonts-")
+    atexit.register(shutil.rmtree, conf_dir, ignore_errors=True)
     conf = os.path.join(conf_dir, "fonts.conf")
     with open(conf, "w") as f:
         f.write(f'<?xml version="1.0"?>\n<fontconfig><dir>{FONT_DIR}</dir>'
