@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -115,7 +116,7 @@ TEST(Lifecycle, EveryProgramSelectedAndRenamed) {
   // Numbers outside the list change nothing.
   host->Dispatch(vst::effSetProgram, 0, 3);
   for (vst::VstIntPtr bad :
-       {vst::VstIntPtr{-1}, vst::VstIntPtr{programs}, vst::VstIntPtr{1} << 40}) {
+       {vst::VstIntPtr{-1}, vst::VstIntPtr{programs}, std::numeric_limits<vst::VstIntPtr>::max()}) {
     host->Dispatch(vst::effSetProgram, 0, bad);
     EXPECT_EQ(host->Dispatch(vst::effGetProgram), 3);
   }
