@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "tests/fuzz/FuzzInstance.h"
@@ -78,10 +79,73 @@ void* Buffer(Records& r, const Call& c, vst::VstInt32 opcode) {
   return r.text;
 }
 
+// What a request sequence can change that outlives it: every program's name
+// and values, the current program, the channels connected, the rate, block
+// size and switch. Creating an instance costs a hundred times a short
+// sequence (its editor's surface is drawn), so one instance serves the whole
+// run and is put back to its first state before each input.
+class Pristine {
+ public:
+  explicit Pristine(FuzzInstance& plug) {
+    vst::AEffect* e = plug.effect;
+    for (int program = 0; program < e->numPrograms; ++program) {
+      plug.Dispatch(vst::effSetProgram, 0, program);
+      names_.push_back(ProgramName(plug, program));
+      values_.emplace_back();
+      for (int i = 0; i < e->numParams; ++i) values_.back().push_back(e->getParameter(e, i));
+    }
+    plug.Dispatch(vst::effSetProgram, 0, 0);
+  }
+
+  void Restore(FuzzInstance& plug) const {
+    vst::AEffect* e = plug.effect;
+    plug.Dispatch(vst::effMainsChanged, 0, 0);
+    vst::VstSpeakerArrangement inputs{}, outputs{};
+    inputs.numChannels = e->numInputs;
+    outputs.numChannels = e->numOutputs;
+    plug.Dispatch(vst::effSetSpeakerArrangement, 0, reinterpret_cast<vst::VstIntPtr>(&inputs),
+                  &outputs);
+    // Each program is stored from the parameters under its own name; the
+    // first is left current.
+    for (int program = e->numPrograms - 1; program >= 0; --program) {
+      const size_t p = static_cast<size_t>(program);
+      plug.Dispatch(vst::effSetProgram, 0, program);
+      for (int i = 0; i < e->numParams; ++i)
+        e->setParameter(e, i, values_[p][static_cast<size_t>(i)]);
+      std::string name = names_[p];
+      plug.Dispatch(vst::effSetProgramName, 0, 0, name.data());
+    }
+    plug.Dispatch(vst::effSetSampleRate, 0, 0, nullptr, FuzzInstance::kSampleRateHz);
+    plug.Dispatch(vst::effSetBlockSize, 0, FuzzInstance::kFrames);
+    plug.Dispatch(vst::effMainsChanged, 0, 1);
+    // A state the restoring missed would let one input's requests decide the
+    // next one's outcome, and a crash found so would not reproduce alone.
+    if (plug.Dispatch(vst::effGetProgram) != 0) __builtin_trap();
+    for (int program = 0; program < e->numPrograms; ++program) {
+      if (ProgramName(plug, program) != names_[static_cast<size_t>(program)]) __builtin_trap();
+    }
+    for (int i = 0; i < e->numParams; ++i) {
+      if (e->getParameter(e, i) != values_[0][static_cast<size_t>(i)]) __builtin_trap();
+    }
+  }
+
+ private:
+  static std::string ProgramName(FuzzInstance& plug, int program) {
+    char name[256] = {};
+    plug.Dispatch(vst::effGetProgramNameIndexed, program, 0, name);
+    return name;
+  }
+
+  std::vector<std::string> names_;
+  std::vector<std::vector<float>> values_;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FuzzInstance plug;
+  static FuzzInstance plug;
+  static const Pristine pristine(plug);
+  pristine.Restore(plug);
   Records records{};
   for (size_t at = 0; at + sizeof(Call) <= size; at += sizeof(Call)) {
     Call c;

@@ -11,7 +11,7 @@ class FuzzInstance {
   FuzzInstance() : effect(VSTPluginMain(&Quiet)) {
     if (!effect) __builtin_trap();
     Dispatch(vst::effOpen);
-    Dispatch(vst::effSetSampleRate, 0, 0, nullptr, 48000.0f);
+    Dispatch(vst::effSetSampleRate, 0, 0, nullptr, kSampleRateHz);
     Dispatch(vst::effSetBlockSize, 0, kFrames);
     Dispatch(vst::effMainsChanged, 0, 1);
   }
@@ -46,6 +46,7 @@ class FuzzInstance {
   }
 
   static constexpr int kFrames = 64;
+  static constexpr float kSampleRateHz = 48000.0f;
   // Far above the loudest any setting makes of this signal (about 16 with
   // every control at its end), far below what a filter gone unstable gives.
   static constexpr float kLoudest = 1000.0f;
