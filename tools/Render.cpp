@@ -7,6 +7,7 @@
 #include <set>
 
 #include "tools/Automation.h"
+#include "tools/ChunkFile.h"
 #include "tools/DemoSignal.h"
 #include "tools/HostPlatform.h"
 #include "tools/OutputFile.h"
@@ -18,45 +19,12 @@ namespace render {
 namespace {
 
 constexpr int kProgressWidth = 40;
-// State chunks of any plug-in we know are a few kilobytes.
-constexpr long kLargestChunkBytes = 64L << 20;
 // Frames read from and written to the files at a time (at least one block).
 constexpr int kFileFrames = 8192;
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "corvalent-render: %s\n", message.c_str());
   return 1;
-}
-
-bool ReadChunkFile(const std::string& path, std::vector<char>& bytes, std::string& error) {
-  if (!IsRegularFile(path)) {
-    error = path + ": no such file (or not a regular file)";
-    return false;
-  }
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    error = "cannot open " + path;
-    return false;
-  }
-  bool ok = std::fseek(file, 0, SEEK_END) == 0;
-  const long size = ok ? std::ftell(file) : -1;
-  ok = ok && size > 0 && size <= kLargestChunkBytes && std::fseek(file, 0, SEEK_SET) == 0;
-  if (ok) {
-    bytes.resize(static_cast<size_t>(size));
-    ok = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  }
-  std::fclose(file);
-  if (!ok) error = path + ": not a state chunk (empty, unreadable or over 64 MB)";
-  return ok;
-}
-
-// Writes the chunk under the output's temporary name; the caller commits it.
-bool WriteChunkFile(const OutputFile& out, const std::vector<char>& bytes, std::string& error) {
-  std::FILE* file = std::fopen(out.TemporaryPath().c_str(), "wb");
-  bool ok = file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  if (file != nullptr) ok = std::fclose(file) == 0 && ok;
-  if (!ok) error = "cannot write the state chunk: " + out.TemporaryPath();
-  return ok;
 }
 
 // How the parameter's display text moves across its range: a switch shows

@@ -26,6 +26,11 @@ void IEditorBase::ReleaseCapture() {
   lastY_ = -1;
 }
 
+void IEditorBase::EndHeldGesture() {
+  IControl* held = controls_.Get(captureIndex_);
+  if (held && held->ParamIdx() >= 0 && plug_) plug_->EndParamGesture(held->ParamIdx());
+}
+
 void IEditorBase::ResizeEditor(int width, int height) {
   width_ = width;
   height_ = height;
@@ -91,6 +96,7 @@ void IEditorBase::HideParameterControls(int paramIdx, bool hide) {
 }
 
 void IEditorBase::DispatchMouseDown(int x, int y, IMouseKeys keys) {
+  EndHeldGesture();
   ReleaseCapture();
   const int i = FindControlAt(x, y);
   if (i < 0) return;
@@ -124,6 +130,7 @@ void IEditorBase::DispatchMouseDrag(int x, int y, IMouseKeys keys) {
 }
 
 bool IEditorBase::DispatchDoubleClick(int x, int y, IMouseKeys keys) {
+  EndHeldGesture();
   ReleaseCapture();
   const int i = FindControlAt(x, y);
   if (i < 0) return false;

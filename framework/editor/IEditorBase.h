@@ -180,6 +180,9 @@ class IEditorBase {
 
  private:
   void ReleaseCapture();
+  // A press while another button holds a control takes the capture over; the
+  // held control's release will not come, so its gesture ends here.
+  void EndHeldGesture();
   void DeleteControls();
   void RedrawStrict(const IRectangle& rect);
   void RedrawDirtyOnly();

@@ -126,6 +126,25 @@ TEST(EditorCore, DragOutsideTheWindowKeepsTheCaptureAndOneGesture) {
   EXPECT_EQ(plug.events.size(), expected.size());
 }
 
+// A second button pressed while the first holds the knob: the host must not
+// be left with a gesture that never ends, wherever the buttons come up.
+TEST(EditorCore, APressWhileAnotherIsHeldEndsTheHeldGesture) {
+  constexpr IMouseKeys kRight{false, true, false, false, false};
+  RecordingPlug plug;
+  TestEditor* editor = MiniPedal::Build(&plug);
+  editor->DispatchMouseDown(15, 15, kLeft);
+  editor->DispatchMouseDown(300, -300, kRight);  // outside every control
+  editor->DispatchMouseUp(300, -300, {});
+  editor->DispatchMouseDown(15, 15, kLeft);
+  editor->DispatchDoubleClick(15, 15, kRight);
+  const std::vector<PlugEvent> expected = {{PlugEvent::kBegin, 0, 0.0},
+                                           {PlugEvent::kEnd, 0, 0.0},
+                                           {PlugEvent::kBegin, 0, 0.0},
+                                           {PlugEvent::kEnd, 0, 0.0}};
+  EXPECT_EQ(plug.events, expected);
+  EXPECT_EQ(editor->CaptureIndex(), -1);
+}
+
 TEST(EditorCore, EventSequencesReachTheRightControl) {
   struct Case {
     const char* name;

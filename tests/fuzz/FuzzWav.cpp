@@ -1,0 +1,61 @@
+// Audio files as the render host reads its input: the bytes are the file,
+// named ".wav" and opened through the host's reader (libsndfile goes by the
+// contents, so every container it knows is reached), then read through a
+// block at a time the way a render does. A file is refused with a reason or
+// gives a format a render can use, and no read may write past the frames it
+// was asked for.
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/fuzz/ScratchFile.h"
+#include "tools/AudioStream.h"
+
+namespace {
+
+constexpr long long kBlockFrames = 256;
+// Past the frames asked for, a pattern no read may touch.
+constexpr size_t kGuardFloats = 64;
+constexpr uint8_t kGuardByte = 0xA5;
+// A short input can declare hours of audio; the reader is exercised long
+// before that.
+constexpr long long kMostFrames = 1 << 20;
+
+bool GuardIntact(const std::vector<float>& buffer, size_t used) {
+  const auto* guard = reinterpret_cast<const uint8_t*>(buffer.data() + used);
+  for (size_t i = 0; i < kGuardFloats * sizeof(float); ++i) {
+    if (guard[i] != kGuardByte) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const ScratchFile file("input.wav");
+  file.Write(data, size);
+  std::string error;
+  std::unique_ptr<render::AudioReader> reader =
+      render::OpenAudioReader(file.Path(), render::RawFormat{}, error);
+  if (!reader) {
+    if (error.empty()) __builtin_trap();
+    return 0;
+  }
+  const render::StreamFormat format = reader->Format();
+  if (format.channels < 1 || !(format.sampleRate > 0.0) || format.frames < 0) __builtin_trap();
+
+  const size_t used = static_cast<size_t>(kBlockFrames) * static_cast<size_t>(format.channels);
+  std::vector<float> buffer(used + kGuardFloats);
+  std::memset(buffer.data() + used, kGuardByte, kGuardFloats * sizeof(float));
+  for (long long total = 0; total < kMostFrames;) {
+    const long long n = reader->Read(buffer.data(), kBlockFrames, error);
+    if (n < -1 || n > kBlockFrames || (n == -1 && error.empty())) __builtin_trap();
+    if (!GuardIntact(buffer, used)) __builtin_trap();
+    if (n <= 0) break;
+    total += n;
+  }
+  return 0;
+}
