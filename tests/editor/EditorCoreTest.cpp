@@ -140,7 +140,8 @@ TEST(EditorCore, APressWhileAnotherIsHeldEndsTheHeldGesture) {
   const std::vector<PlugEvent> expected = {{PlugEvent::kBegin, 0, 0.0},
                                            {PlugEvent::kEnd, 0, 0.0},
                                            {PlugEvent::kBegin, 0, 0.0},
-                                           {PlugEvent::kEnd, 0, 0.0}};
+                                           {PlugEvent::kEnd, 0, 0.0},
+                                           {PlugEvent::kSet, 0, 0.5}};  // the double click
   EXPECT_EQ(plug.events, expected);
   EXPECT_EQ(editor->CaptureIndex(), -1);
 }
