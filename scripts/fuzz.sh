@@ -2,7 +2,7 @@
 # Runs one fuzz target for longer than the test run does, niced and bounded:
 #   scripts/fuzz.sh TARGET SECONDS [libFuzzer options]
 # TARGET is one of fuzz_chunk, fuzz_events, fuzz_dispatcher, fuzz_png,
-# fuzz_jpeg. New inputs land in build/linux-fuzz/corpus/TARGET (the committed
+# fuzz_jpeg, fuzz_wav, fuzz_chunk_file, fuzz_editor. New inputs land in build/linux-fuzz/corpus/TARGET (the committed
 # seeds in tests/fuzz/corpus are only read); crashes in build/linux-fuzz/crashes.
 # Copy a crashing input into the seed corpus once its fault is fixed. To keep
 # going past crashes: -fork=1 -ignore_crashes=1.
@@ -18,6 +18,9 @@ case $target in
   fuzz_dispatcher) seeds=dispatcher ;;
   fuzz_png) seeds=png ;;
   fuzz_jpeg) seeds=jpeg ;;
+  fuzz_wav) seeds=wav ;;
+  fuzz_chunk_file) seeds=chunk ;;
+  fuzz_editor) seeds=editor ;;
   *) echo "fuzz.sh: unknown target $target" >&2; exit 2 ;;
 esac
 cmake --preset linux-fuzz >/dev/null
