@@ -81,9 +81,9 @@ void* Buffer(Records& r, const Call& c, vst::VstInt32 opcode) {
 
 // What a request sequence can change that outlives it: every program's name
 // and values, the current program, the channels connected, the rate, block
-// size and switch. Creating an instance costs a hundred times a short
-// sequence (its editor's surface is drawn), so one instance serves the whole
-// run and is put back to its first state before each input.
+// size and switch. Creating an instance (its editor's surface cleared and
+// drawn) costs more than ten restorings, so one instance serves the whole run
+// and is put back to its first state before each input.
 class Pristine {
  public:
   explicit Pristine(FuzzInstance& plug) {
