@@ -6,7 +6,7 @@
 #include <lv2/ui/ui.h>
 
 #include <cstring>
-#include <new>
+#include <exception>
 
 #include "framework/lv2/ILv2Ui.h"
 
@@ -27,7 +27,8 @@ LV2UI_Handle Instantiate(const LV2UI_Descriptor*, const char* pluginUri, const c
     if (ui == nullptr) return nullptr;
     *widget = ui->Widget();
     return ui.release();
-  } catch (const std::bad_alloc&) {
+  } catch (const std::exception&) {
+    // Memory, or the editor's timer thread, refused.
     return nullptr;
   }
 }
