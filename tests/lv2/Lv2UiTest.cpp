@@ -10,10 +10,12 @@
 #include <X11/Xlib.h>
 #include <lv2/ui/ui.h>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/lv2/Lv2TestHost.h"
