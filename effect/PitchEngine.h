@@ -78,6 +78,10 @@ class PitchEngine {
   template <bool kInterpolate>
   double Step(double x, double dry);
   void CheckPedal();
+  // Copies n samples between the run array and the line from slot first on,
+  // around the line's end.
+  static void CopyAroundLine(double* line, int length, int first, int n, double* run,
+                             bool intoLine);
   Sweep CurrentSweep() const { return {depth_, phase1_, phase2_, triangle_}; }
   void KeepSweep(const Sweep& s) {
     depth_ = s.depth;
@@ -108,10 +112,23 @@ class PitchEngine {
   alignas(64) double runPhase2_[kRunArray] = {};
   alignas(64) double runTriangle_[kRunArray] = {};
   alignas(64) double runDepth_[kRunArray] = {};
+  alignas(64) double runX_[kRunArray] = {};
   alignas(64) double runDry_[kRunArray] = {};
   alignas(64) double runOld_[kRunArray] = {};
   alignas(64) double runY_[kRunArray] = {};
 };
+
+inline void PitchEngine::CopyAroundLine(double* line, int length, int first, int n, double* run,
+                                        bool intoLine) {
+  const int before = std::min(n, length - first);
+  if (intoLine) {
+    std::copy_n(run, before, line + first);
+    std::copy_n(run + before, n - before, line);
+  } else {
+    std::copy_n(line + first, before, run);
+    std::copy_n(line, n - before, run + before);
+  }
+}
 
 inline void PitchEngine::Sweep::Advance(const PitchMapping& m, double depthStep) {
   depth = depth + depthStep;
@@ -193,7 +210,6 @@ void PitchEngine::Process(int count, Source source, Sink sink) {
     const int length = length_;
     double* const line = line_.get();
     const int firstWrite = writeIndex_;
-    int writeIndex = firstWrite;
     Sweep sweep = CurrentSweep();
     for (int j = 0; j < n; ++j) {
       const PitchFrame frame = source(at + j);
@@ -202,13 +218,17 @@ void PitchEngine::Process(int count, Source source, Sink sink) {
       runPhase1_[j] = sweep.phase1;
       runPhase2_[j] = sweep.phase2;
       runTriangle_[j] = sweep.triangle;
+      runX_[j] = frame.x;
       runDry_[j] = frame.dry;
-      line[writeIndex] = frame.x;
-      writeIndex = writeIndex + 1 >= length ? writeIndex + 1 - length : writeIndex + 1;
-      if constexpr (kInterpolate) runOld_[j] = line[writeIndex];
     }
     KeepSweep(sweep);
-    writeIndex_ = writeIndex;
+    // Sample j's write replaces slot firstWrite + j; what the slot after it
+    // held before is kept first.
+    const auto wrap = [length](int i) { return i >= length ? i - length : i; };
+    if constexpr (kInterpolate)
+      CopyAroundLine(line, length, wrap(firstWrite + 1), n, runOld_, false);
+    CopyAroundLine(line, length, firstWrite, n, runX_, true);
+    writeIndex_ = wrap(firstWrite + n);
 
     const PitchTaps taps = {
         line,       length,       firstWrite, mapping.direction, mapping.addsDry, runPhase1_,
