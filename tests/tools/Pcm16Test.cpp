@@ -97,7 +97,7 @@ TEST_F(Pcm16Files, WrittenAsLibsndfileWritesThem) {
     info.samplerate = 48000;
     info.channels = 1;
     info.format = c.format | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open(theirs.c_str(), SFM_WRITE, &info);
+    SNDFILE* file = sf_open(theirs.string().c_str(), SFM_WRITE, &info);
     ASSERT_NE(file, nullptr);
     sf_command(file, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
     sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
@@ -122,14 +122,14 @@ TEST_F(Pcm16Files, ReadAsLibsndfileReadsThem) {
     info.samplerate = 44100;
     info.channels = 2;
     info.format = c.format | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    SNDFILE* file = sf_open(path.string().c_str(), SFM_WRITE, &info);
     ASSERT_NE(file, nullptr);
     sf_writef_short(file, frames.data(), count);
     sf_close(file);
 
     std::vector<float> theirs(frames.size());
     info = {};
-    file = sf_open(path.c_str(), SFM_READ, &info);
+    file = sf_open(path.string().c_str(), SFM_READ, &info);
     ASSERT_NE(file, nullptr);
     ASSERT_EQ(sf_readf_float(file, theirs.data(), count), count);
     sf_close(file);
