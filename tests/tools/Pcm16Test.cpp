@@ -35,6 +35,15 @@ std::string Bytes(const fs::path& path) {
   return bytes.str();
 }
 
+// A 16-bit file written through libsndfile itself.
+SNDFILE* CreatePcm16(const fs::path& path, int container, int channels) {
+  SF_INFO info{};
+  info.samplerate = 48000;
+  info.channels = channels;
+  info.format = container | SF_FORMAT_PCM_16;
+  return sf_open(path.string().c_str(), SFM_WRITE, &info);
+}
+
 class Pcm16Files : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -93,11 +102,7 @@ TEST_F(Pcm16Files, WrittenAsLibsndfileWritesThem) {
     }
     ASSERT_TRUE(writer->Finish(error)) << error;
 
-    SF_INFO info{};
-    info.samplerate = 48000;
-    info.channels = 1;
-    info.format = c.format | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open(theirs.string().c_str(), SFM_WRITE, &info);
+    SNDFILE* file = CreatePcm16(theirs, c.format, 1);
     ASSERT_NE(file, nullptr);
     sf_command(file, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
     sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
@@ -118,17 +123,13 @@ TEST_F(Pcm16Files, ReadAsLibsndfileReadsThem) {
   const long long count = static_cast<long long>(frames.size() / 2);
   for (const Container& c : kContainers) {
     const fs::path path = dir_ / (std::string("all.") + c.extension);
-    SF_INFO info{};
-    info.samplerate = 44100;
-    info.channels = 2;
-    info.format = c.format | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open(path.string().c_str(), SFM_WRITE, &info);
+    SNDFILE* file = CreatePcm16(path, c.format, 2);
     ASSERT_NE(file, nullptr);
     sf_writef_short(file, frames.data(), count);
     sf_close(file);
 
     std::vector<float> theirs(frames.size());
-    info = {};
+    SF_INFO info{};
     file = sf_open(path.string().c_str(), SFM_READ, &info);
     ASSERT_NE(file, nullptr);
     ASSERT_EQ(sf_readf_float(file, theirs.data(), count), count);
