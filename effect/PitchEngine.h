@@ -210,16 +210,20 @@ void PitchEngine::Process(int count, Source source, Sink sink) {
     const int length = length_;
     double* const line = line_.get();
     const int firstWrite = writeIndex_;
-    Sweep sweep = CurrentSweep();
+    // The inputs apart from the sweep: the sweep's additions wait on each
+    // other, the inputs' work does not.
     for (int j = 0; j < n; ++j) {
       const PitchFrame frame = source(at + j);
+      runX_[j] = frame.x;
+      runDry_[j] = frame.dry;
+    }
+    Sweep sweep = CurrentSweep();
+    for (int j = 0; j < n; ++j) {
       sweep.Advance(mapping, depthStep);
       runDepth_[j] = sweep.depth;
       runPhase1_[j] = sweep.phase1;
       runPhase2_[j] = sweep.phase2;
       runTriangle_[j] = sweep.triangle;
-      runX_[j] = frame.x;
-      runDry_[j] = frame.dry;
     }
     KeepSweep(sweep);
     // Sample j's write replaces slot firstWrite + j; what the slot after it

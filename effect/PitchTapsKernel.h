@@ -16,7 +16,9 @@ struct PitchTapsKernel {
   using Index = typename I::V;
 
   template <bool kInterpolate>
-  static void Run(const PitchTaps& t) {
+  static void Run(const PitchTaps& taps) {
+    // A copy the stores into y cannot alias: its pointers stay in registers.
+    const PitchTaps t = taps;
     const V half = D::Set1(0.5);
     const V one = D::Set1(1.0);
     const V zero = D::Set1(0.0);
