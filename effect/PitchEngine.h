@@ -107,7 +107,8 @@ class PitchEngine {
   double sampleRate_ = 44100.0;
   PitchMapping mapping_;
 
-  // One run's sweep, dry signal, overwritten line values and results.
+  // One run's inputs, sweep, overwritten line values and results, with the
+  // kernels' padding.
   alignas(64) double runPhase1_[kRunArray] = {};
   alignas(64) double runPhase2_[kRunArray] = {};
   alignas(64) double runTriangle_[kRunArray] = {};
