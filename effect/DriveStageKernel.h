@@ -5,7 +5,7 @@
 // at the same depth of their branches run as one vector step, and the soft
 // clips run on several samples at once. Q is a four-lane type (Lanes2x2,
 // Lanes4), C the widest type of the instruction set; the two-lane steps use
-// Lanes2. Every lane does exactly the scalar operations of
+// Lanes2. kOverlap: see Run. Every lane does exactly the scalar operations of
 // DrivePath::DriveStage in the same order, so the results are the same to the
 // bit. Included only by the kernel files; internal linkage keeps each
 // instruction set's copy apart.
@@ -99,51 +99,69 @@ struct DriveChunk {
   double bandClipped[kDriveChunk];
 };
 
-template <class Q, class C>
+template <class Q, class C, bool kOverlap>
 struct DriveStageKernel {
   using P = Lanes2;
   using Pair = __m128d;
+  using Split = typename OnePoleLanes<P>::Slot;
+  using Pole = typename OnePoleLanes<Q>::Slot;
 
-  static void FiltersBeforeClips(const DriveStageFilters& f, const double* x, int n,
-                                 DriveChunk& chunk) {
-    // On x: the input low-pass and the band branch's high-pass.
-    const int inputSlots[2] = {kSlotInputLowPass, kSlotBandHighPass};
-    // On those: the fixed branch's low-pass (on v) and the band low-pass (on h).
-    const int secondSlots[2] = {kSlotFixedLowPass, kSlotBandLowPass};
-    // The band splits of the fixed (on u) and drive (on a) branches.
-    using Split = typename OnePoleLanes<P>::Slot;
-    const Split splitSlots[2] = {{&f.polesB, kPoleB0}, {&f.polesB, kPoleB1}};
+  // The filters before the clips, their states held while a block runs.
+  class FiltersBeforeClips {
+   public:
+    explicit FiltersBeforeClips(const DriveStageFilters& f)
+        : f_(f),
+          splitSlots_{{&f.polesB, kPoleB0}, {&f.polesB, kPoleB1}},
+          inputs_(f.biquads, kInputSlots),
+          second_(f.biquads, kSecondSlots),
+          splits_(splitSlots_),
+          a1g_(f.polesA.g[kPoleA1]),
+          a1m_(f.polesA.m[kPoleA1]),
+          a1z_(f.polesA.z[kPoleA1]),
+          clipGains_(_mm_set_pd(f.driveAmount * 75.0 + 3.0, 32.4)),
+          bandGain_(f.driveAmount * 500.0) {}
 
-    BiquadLanes<P> inputs(f.biquads, inputSlots);
-    BiquadLanes<P> second(f.biquads, secondSlots);
-    OnePoleLanes<P> splits(splitSlots);
-    // The drive branch's input low-pass stands alone at its depth.
-    const double a1g = f.polesA.g[kPoleA1];
-    const double a1m = f.polesA.m[kPoleA1];
-    double a1z = f.polesA.z[kPoleA1];
-    const Pair offset = P::Set1(BiquadBank::kDenormalOffset);
-    // Lane 0 the fixed branch's gain, lane 1 the drive branch's.
-    const Pair clipGains = _mm_set_pd(f.driveAmount * 75.0 + 3.0, 32.4);
-    const double bandGain = f.driveAmount * 500.0;
-
-    for (int i = 0; i < n; ++i) {
-      const Pair vh = inputs.Run(P::Set1(x[i]));  // v, h
-      const Pair ub = second.Run(vh);             // u, b
-      a1z = a1g * LaneLow(vh) - a1m * a1z;
-      const double a = a1z + BiquadBank::kDenormalOffset;
+    // Sample i of x into the chunk.
+    void Run(const double* x, int i, DriveChunk& chunk) {
+      const Pair vh = inputs_.Run(P::Set1(x[i]));  // v, h
+      const Pair ub = second_.Run(vh);             // u, b
+      a1z_ = a1g_ * LaneLow(vh) - a1m_ * a1z_;
+      const double a = a1z_ + BiquadBank::kDenormalOffset;
       const Pair ua = _mm_unpacklo_pd(ub, _mm_set_sd(a));
-      const Pair clipIn = P::Mul(clipGains, P::Add(P::Sub(ua, splits.Run(ua)), offset));
+      const Pair offset = P::Set1(BiquadBank::kDenormalOffset);
+      const Pair clipIn = P::Mul(clipGains_, P::Add(P::Sub(ua, splits_.Run(ua)), offset));
       _mm_storel_pd(chunk.fixedIn + i, clipIn);
       _mm_storeh_pd(chunk.driveIn + i, clipIn);
-      chunk.bandIn[i] = bandGain * LaneHigh(ub);
+      chunk.bandIn[i] = bandGain_ * LaneHigh(ub);
       chunk.lowPassed[i] = LaneLow(ub);
     }
 
-    inputs.StoreStates(f.biquads, inputSlots);
-    second.StoreStates(f.biquads, secondSlots);
-    splits.StoreStates(splitSlots);
-    f.polesA.z[kPoleA1] = a1z;
-  }
+    void StoreStates() const {
+      inputs_.StoreStates(f_.biquads, kInputSlots);
+      second_.StoreStates(f_.biquads, kSecondSlots);
+      splits_.StoreStates(splitSlots_);
+      f_.polesA.z[kPoleA1] = a1z_;
+    }
+
+   private:
+    // On x: the input low-pass and the band branch's high-pass.
+    static constexpr int kInputSlots[2] = {kSlotInputLowPass, kSlotBandHighPass};
+    // On those: the fixed branch's low-pass (on v) and the band low-pass (on h).
+    static constexpr int kSecondSlots[2] = {kSlotFixedLowPass, kSlotBandLowPass};
+
+    const DriveStageFilters& f_;
+    // The band splits of the fixed (on u) and drive (on a) branches.
+    const Split splitSlots_[2];
+    BiquadLanes<P> inputs_;
+    BiquadLanes<P> second_;
+    OnePoleLanes<P> splits_;
+    // The drive branch's input low-pass stands alone at its depth.
+    const double a1g_, a1m_;
+    double a1z_;
+    // Lane 0 the fixed branch's gain, lane 1 the drive branch's.
+    const Pair clipGains_;
+    const double bandGain_;
+  };
 
   // n is rounded up to whole registers; the lanes past the block are never
   // read back.
@@ -156,21 +174,24 @@ struct DriveStageKernel {
     }
   }
 
-  static void FiltersAfterClips(const DriveStageFilters& f, const DriveChunk& chunk, int n,
-                                double* x) {
-    using Pole = typename OnePoleLanes<Q>::Slot;
-    // Fixed (on k), drive low-pass and split (on c), band (on its clip).
-    const Pole poleSlots[4] = {
-        {&f.polesA, kPoleA0}, {&f.polesA, kPoleA2}, {&f.polesB, kPoleB2}, {&f.polesA, kPoleA3}};
-    // The fixed branch's shelf, and the band branch's three outputs.
-    const int outputSlots[4] = {kSlotFixedShelf, kSlotBandLow, kSlotBandPresence, kSlotBandHigh};
-    OnePoleLanes<Q> poles(poleSlots);
-    BiquadLanes<Q> outputs(f.biquads, outputSlots);
-    const double offset = BiquadBank::kDenormalOffset;
+  // The filters after the clips, their states held while a block runs.
+  class FiltersAfterClips {
+   public:
+    explicit FiltersAfterClips(const DriveStageFilters& f)
+        : f_(f),
+          poleSlots_{{&f.polesA, kPoleA0},
+                     {&f.polesA, kPoleA2},
+                     {&f.polesB, kPoleB2},
+                     {&f.polesA, kPoleA3}},
+          poles_(poleSlots_),
+          outputs_(f.biquads, kOutputSlots),
+          levelGain_(f.levelGain) {}
 
-    for (int i = 0; i < n; ++i) {
+    // Sample i of the chunk into x.
+    void Run(const DriveChunk& chunk, int i, double* x) {
+      const double offset = BiquadBank::kDenormalOffset;
       const double c = chunk.clipped[i];
-      const typename Q::V poled = poles.Run(
+      const typename Q::V poled = poles_.Run(
           Q::Join(_mm_set_pd(c, chunk.lowPassed[i]), _mm_set_pd(chunk.bandClipped[i], c)));
       // A0, A2 and A3 pass their outputs on with the offset, B2 without.
       const typename Q::V passed = Q::Add(poled, Q::Set1(offset));
@@ -178,33 +199,72 @@ struct DriveStageKernel {
       const double o = LaneLow(Q::High(poled));
       const Pair bandO = Q::High(passed);  // in lane 1
       const Pair shelfIn = _mm_shuffle_pd(fixedDriveM, bandO, 2);
-      const typename Q::V out = outputs.Run(Q::Join(shelfIn, _mm_unpackhi_pd(bandO, bandO)));
+      const typename Q::V out = outputs_.Run(Q::Join(shelfIn, _mm_unpackhi_pd(bandO, bandO)));
       const Pair fixedLow = Q::Low(out);       // cF, G
       const Pair presenceHigh = Q::High(out);  // P, Z
       const double cB = LaneLow(presenceHigh) * 2.1 * 1.593 + LaneHigh(fixedLow) * 1.017 +
                         LaneHigh(presenceHigh) * 1.305;
       const double cD = ((c - o + offset) * -0.07 + LaneHigh(fixedDriveM)) * 0.6;
-      x[i] = (LaneLow(fixedLow) + cB + cD) * f.levelGain;
+      x[i] = (LaneLow(fixedLow) + cB + cD) * levelGain_;
     }
 
-    poles.StoreStates(poleSlots);
-    outputs.StoreStates(f.biquads, outputSlots);
-  }
+    void StoreStates() const {
+      poles_.StoreStates(poleSlots_);
+      outputs_.StoreStates(f_.biquads, kOutputSlots);
+    }
 
+   private:
+    // The fixed branch's shelf, and the band branch's three outputs.
+    static constexpr int kOutputSlots[4] = {kSlotFixedShelf, kSlotBandLow, kSlotBandPresence,
+                                            kSlotBandHigh};
+
+    const DriveStageFilters& f_;
+    // Fixed (on k), drive low-pass and split (on c), band (on its clip).
+    const Pole poleSlots_[4];
+    OnePoleLanes<Q> poles_;
+    BiquadLanes<Q> outputs_;
+    const double levelGain_;
+  };
+
+  // With kOverlap, the filters after the clips of one chunk run in the same
+  // loop as the filters before the clips of the next: their recursions do not
+  // wait on each other, so the processor overlaps them instead of waiting on
+  // each pass's in turn. That needs the states of both passes in registers:
+  // SSE2 has too few, and runs each chunk's passes one after the other.
   static void Run(const DriveStageFilters& f, double* samples, int count) {
     static_assert(kDriveChunk % C::kLanes == 0);
-    DriveChunk chunk;
-    for (int at = 0; at < count; at += kDriveChunk) {
+    DriveChunk chunks[2];
+    FiltersBeforeClips before(f);
+    FiltersAfterClips after(f);
+    int waiting = 0;  // samples of the chunk before, clipped, not yet filtered after
+    for (int at = 0, index = 0;; at += kDriveChunk, index ^= 1) {
       const int n = count - at < kDriveChunk ? count - at : kDriveChunk;
-      const int whole = (n + C::kLanes - 1) / C::kLanes * C::kLanes;
-      // The lanes past the block clip zeros, with nothing to divide.
-      for (int i = n; i < whole; ++i) {
-        chunk.fixedIn[i] = chunk.driveIn[i] = chunk.bandIn[i] = chunk.lowPassed[i] = 0.0;
+      DriveChunk& fresh = chunks[index];
+      const DriveChunk& clipped = chunks[index ^ 1];
+      double* x = samples + at;
+      double* done = waiting > 0 ? x - kDriveChunk : x;
+      int i = 0;
+      for (; i < n && i < waiting; ++i) {
+        before.Run(x, i, fresh);
+        after.Run(clipped, i, done);
       }
-      FiltersBeforeClips(f, samples + at, n, chunk);
-      Clips(whole, chunk);
-      FiltersAfterClips(f, chunk, n, samples + at);
+      for (; i < n; ++i) before.Run(x, i, fresh);
+      for (; i < waiting; ++i) after.Run(clipped, i, done);
+      if (n <= 0) break;
+      // The lanes past the block clip zeros, with nothing to divide.
+      const int whole = (n + C::kLanes - 1) / C::kLanes * C::kLanes;
+      for (i = n; i < whole; ++i) {
+        fresh.fixedIn[i] = fresh.driveIn[i] = fresh.bandIn[i] = fresh.lowPassed[i] = 0.0;
+      }
+      Clips(whole, fresh);
+      if constexpr (kOverlap) {
+        waiting = n;
+      } else {
+        for (i = 0; i < n; ++i) after.Run(fresh, i, x);
+      }
     }
+    before.StoreStates();
+    after.StoreStates();
   }
 };
 

@@ -7,5 +7,5 @@
 
 const SimdKernels kAvx2Kernels = {
     SeriesKernel<Lanes4, 2>::Run<2>,
-    DriveStageKernel<Lanes4, Lanes4>::Run,
+    DriveStageKernel<Lanes4, Lanes4, true>::Run,
 };
