@@ -44,16 +44,17 @@ struct SeriesKernel {
   }
 
   // The packs' share of one wavefront step. `first` carries, in every lane,
-  // what stage 0 takes. Where `active` is given, lanes that hold no sample of
-  // the block keep their states.
+  // what stage 0 takes. Where kMasked, lanes outside `active` (that hold no
+  // sample of the block) keep their states, and packs not `live` are skipped.
   template <int kPacks, bool kMasked>
-  static void Step(StagePack (&packs)[kPacks], V first, const Mask* active) {
+  static void Step(StagePack (&packs)[kPacks], V first, const Mask* active, const bool* live) {
     const V offset = L::Set1(BiquadBank::kDenormalOffset);
     // Inputs first, from the previous step's outputs, before any pack moves on.
     V inputs[kPacks];
     inputs[0] = L::ShiftIn(first, packs[0].handed);
     for (int k = 1; k < kPacks; ++k) inputs[k] = L::ShiftIn(packs[k - 1].handed, packs[k].handed);
     for (int k = 0; k < kPacks; ++k) {
+      if (kMasked && !live[k]) continue;
       StagePack& p = packs[k];
       const V x = inputs[k];
       const V y = BiquadOutput<L>(p.b0, p.b1, p.b2, p.a1, p.a2, x, p.x1, p.x2, p.y1, p.y2);
@@ -83,6 +84,7 @@ struct SeriesKernel {
   static void RunGroup(BiquadSlots& s, int first, int stages, double* samples, int count) {
     StagePack packs[kPacks];
     V stageOfLane[kPacks];
+    int firstStep[kPacks], lastStep[kPacks];  // the steps where a pack is live
     for (int k = 0; k < kPacks; ++k) {
       const int slot = first + kLanes * k;
       const int held = stages - kLanes * k < kLanes ? stages - kLanes * k : kLanes;
@@ -101,6 +103,11 @@ struct SeriesKernel {
       double stage[kLanes];  // kSkew times the stage, to compare with the step
       for (int i = 0; i < kLanes; ++i) stage[i] = kSkew * (kLanes * k + i);
       stageOfLane[k] = L::Load(stage);
+      // From the step where the pack's first stage takes sample 0 to the one
+      // where its last stage has handed on the block's last (with a skew of
+      // 2, one step after it computed it).
+      firstStep[k] = kSkew * kLanes * k;
+      lastStep[k] = count - 1 + kSkew * (kLanes * k + held - 1) + (kSkew - 1);
     }
 
     // Stage i works on sample t - kSkew i at step t; the steps where some
@@ -109,23 +116,38 @@ struct SeriesKernel {
     const int last = stages - 1;
     const int lag = kSkew * last;
     const int steps = count + lag;
-    for (int t = 0; t < steps; ++t) {
+    // Stage i has a sample when t - count < kSkew i <= t, and exists when
+    // i <= last. A pack none of whose stages has one, and that has none to
+    // hand on, stays as it is.
+    const auto edgeStep = [&](int t) {
       const V input = L::Set1(t < count ? samples[t] : 0.0);
-      if (t >= lag && t < count) {
-        Step<kPacks, false>(packs, input, nullptr);
-      } else {
-        // Stage i has a sample when t - count < kSkew i <= t, and exists
-        // when i <= last.
-        const V low = L::Set1(t - count);
-        const V high = L::Set1(t < lag ? t : lag);
-        Mask active[kPacks];
-        for (int k = 0; k < kPacks; ++k) active[k] = L::Between(stageOfLane[k], low, high);
-        Step<kPacks, true>(packs, input, active);
+      const V low = L::Set1(t - count);
+      const V high = L::Set1(t < lag ? t : lag);
+      Mask active[kPacks];
+      bool live[kPacks];
+      for (int k = 0; k < kPacks; ++k) {
+        active[k] = L::Between(stageOfLane[k], low, high);
+        live[k] = t >= firstStep[k] && t <= lastStep[k];
       }
-      // RunFitted gives a group no more registers than its stages need, so
-      // the last stage is in the last one; a fixed index keeps the packs in
-      // registers.
-      if (t >= lag) samples[t - lag] = L::Lane(packs[kPacks - 1].passed, last % kLanes);
+      Step<kPacks, true>(packs, input, active, live);
+    };
+    // RunFitted gives a group no more registers than its stages need, so the
+    // last stage is in the last one; a fixed index keeps the packs in
+    // registers.
+    const auto output = [&](int t) {
+      samples[t - lag] = L::Lane(packs[kPacks - 1].passed, last % kLanes);
+    };
+    // Filling, every stage on a sample, draining: each in a loop of its own,
+    // so that the edges' masks cost the middle no registers.
+    int t = 0;
+    for (; t < lag && t < steps; ++t) edgeStep(t);
+    for (; t < count; ++t) {
+      Step<kPacks, false>(packs, L::Set1(samples[t]), nullptr, nullptr);
+      output(t);
+    }
+    for (; t < steps; ++t) {
+      edgeStep(t);
+      output(t);
     }
 
     for (int k = 0; k < kPacks; ++k) {
