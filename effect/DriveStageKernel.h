@@ -97,6 +97,13 @@ struct DriveChunk {
   double lowPassed[kDriveChunk];  // u; then k, u plus its clip
   double clipped[kDriveChunk];    // c, the drive branch's double clip
   double bandClipped[kDriveChunk];
+  // The filters' outputs that the branch sums take.
+  double fixedShelf[kDriveChunk];    // cF
+  double bandLow[kDriveChunk];       // G
+  double bandPresence[kDriveChunk];  // P
+  double bandHigh[kDriveChunk];      // Z
+  double driveLow[kDriveChunk];      // m, with its offset
+  double driveSplit[kDriveChunk];    // o
 };
 
 template <class Q, class C, bool kOverlap>
@@ -184,28 +191,27 @@ struct DriveStageKernel {
                      {&f.polesB, kPoleB2},
                      {&f.polesA, kPoleA3}},
           poles_(poleSlots_),
-          outputs_(f.biquads, kOutputSlots),
-          levelGain_(f.levelGain) {}
+          outputs_(f.biquads, kOutputSlots) {}
 
-    // Sample i of the chunk into x.
-    void Run(const DriveChunk& chunk, int i, double* x) {
-      const double offset = BiquadBank::kDenormalOffset;
+    // Sample i of the chunk, from the clips to the branch sums' inputs.
+    void Run(DriveChunk& chunk, int i) {
       const double c = chunk.clipped[i];
       const typename Q::V poled = poles_.Run(
           Q::Join(_mm_set_pd(c, chunk.lowPassed[i]), _mm_set_pd(chunk.bandClipped[i], c)));
       // A0, A2 and A3 pass their outputs on with the offset, B2 without.
-      const typename Q::V passed = Q::Add(poled, Q::Set1(offset));
+      const typename Q::V passed = Q::Add(poled, Q::Set1(BiquadBank::kDenormalOffset));
       const Pair fixedDriveM = Q::Low(passed);
-      const double o = LaneLow(Q::High(poled));
       const Pair bandO = Q::High(passed);  // in lane 1
       const Pair shelfIn = _mm_shuffle_pd(fixedDriveM, bandO, 2);
       const typename Q::V out = outputs_.Run(Q::Join(shelfIn, _mm_unpackhi_pd(bandO, bandO)));
       const Pair fixedLow = Q::Low(out);       // cF, G
       const Pair presenceHigh = Q::High(out);  // P, Z
-      const double cB = LaneLow(presenceHigh) * 2.1 * 1.593 + LaneHigh(fixedLow) * 1.017 +
-                        LaneHigh(presenceHigh) * 1.305;
-      const double cD = ((c - o + offset) * -0.07 + LaneHigh(fixedDriveM)) * 0.6;
-      x[i] = (LaneLow(fixedLow) + cB + cD) * levelGain_;
+      _mm_storel_pd(chunk.fixedShelf + i, fixedLow);
+      _mm_storeh_pd(chunk.bandLow + i, fixedLow);
+      _mm_storel_pd(chunk.bandPresence + i, presenceHigh);
+      _mm_storeh_pd(chunk.bandHigh + i, presenceHigh);
+      _mm_storeh_pd(chunk.driveLow + i, fixedDriveM);
+      _mm_storel_pd(chunk.driveSplit + i, Q::High(poled));
     }
 
     void StoreStates() const {
@@ -223,8 +229,32 @@ struct DriveStageKernel {
     const Pole poleSlots_[4];
     OnePoleLanes<Q> poles_;
     BiquadLanes<Q> outputs_;
-    const double levelGain_;
   };
+
+  // The branches' sums and the level, on the first n samples of the chunk
+  // into x, several samples at once: nothing in them waits on another
+  // sample. The lanes past n, zeros, are not written back.
+  static void BranchSums(const DriveChunk& chunk, int n, double levelGain, double* x) {
+    using V = typename C::V;
+    const auto sums = [&chunk, levelGain](int i) {
+      const V cB = C::Add(
+          C::Add(C::Mul(C::Mul(C::Load(chunk.bandPresence + i), C::Set1(2.1)), C::Set1(1.593)),
+                 C::Mul(C::Load(chunk.bandLow + i), C::Set1(1.017))),
+          C::Mul(C::Load(chunk.bandHigh + i), C::Set1(1.305)));
+      const V split = C::Add(C::Sub(C::Load(chunk.clipped + i), C::Load(chunk.driveSplit + i)),
+                             C::Set1(BiquadBank::kDenormalOffset));
+      const V cD =
+          C::Mul(C::Add(C::Mul(split, C::Set1(-0.07)), C::Load(chunk.driveLow + i)), C::Set1(0.6));
+      return C::Mul(C::Add(C::Add(C::Load(chunk.fixedShelf + i), cB), cD), C::Set1(levelGain));
+    };
+    int i = 0;
+    for (; i + C::kLanes <= n; i += C::kLanes) C::Store(x + i, sums(i));
+    if (i < n) {
+      double last[C::kLanes];
+      C::Store(last, sums(i));
+      for (int j = 0; i + j < n; ++j) x[i + j] = last[j];
+    }
+  }
 
   // With kOverlap, the filters after the clips of one chunk run in the same
   // loop as the filters before the clips of the next: their recursions do not
@@ -240,27 +270,31 @@ struct DriveStageKernel {
     for (int at = 0, index = 0;; at += kDriveChunk, index ^= 1) {
       const int n = count - at < kDriveChunk ? count - at : kDriveChunk;
       DriveChunk& fresh = chunks[index];
-      const DriveChunk& clipped = chunks[index ^ 1];
+      DriveChunk& clipped = chunks[index ^ 1];
       double* x = samples + at;
-      double* done = waiting > 0 ? x - kDriveChunk : x;
       int i = 0;
       for (; i < n && i < waiting; ++i) {
         before.Run(x, i, fresh);
-        after.Run(clipped, i, done);
+        after.Run(clipped, i);
       }
       for (; i < n; ++i) before.Run(x, i, fresh);
-      for (; i < waiting; ++i) after.Run(clipped, i, done);
+      for (; i < waiting; ++i) after.Run(clipped, i);
+      if (waiting > 0) BranchSums(clipped, waiting, f.levelGain, x - kDriveChunk);
       if (n <= 0) break;
-      // The lanes past the block clip zeros, with nothing to divide.
+      // The lanes past the block clip zeros, with nothing to divide, and sum
+      // zeros.
       const int whole = (n + C::kLanes - 1) / C::kLanes * C::kLanes;
       for (i = n; i < whole; ++i) {
         fresh.fixedIn[i] = fresh.driveIn[i] = fresh.bandIn[i] = fresh.lowPassed[i] = 0.0;
+        fresh.fixedShelf[i] = fresh.bandLow[i] = fresh.bandPresence[i] = fresh.bandHigh[i] = 0.0;
+        fresh.driveLow[i] = fresh.driveSplit[i] = 0.0;
       }
       Clips(whole, fresh);
       if constexpr (kOverlap) {
         waiting = n;
       } else {
-        for (i = 0; i < n; ++i) after.Run(fresh, i, x);
+        for (i = 0; i < n; ++i) after.Run(fresh, i);
+        BranchSums(fresh, n, f.levelGain, x);
       }
     }
     before.StoreStates();
