@@ -29,20 +29,6 @@ struct SeriesKernel {
     V handed;  // what the next stages take: passed, kSkew steps ago
   };
 
-  // The values of `count` slots from `slot` on, lanes past them zero: a
-  // lane that holds no stage passes zeros on and is never written back.
-  static V LoadLanes(const double* values, int slot, int count) {
-    double lanes[kLanes] = {};
-    for (int i = 0; i < count; ++i) lanes[i] = values[slot + i];
-    return L::Load(lanes);
-  }
-
-  static void StoreLanes(double* values, int slot, int count, V v) {
-    double lanes[kLanes];
-    L::Store(lanes, v);
-    for (int i = 0; i < count; ++i) values[slot + i] = lanes[i];
-  }
-
   // The packs' share of one wavefront step. `first` carries, in every lane,
   // what stage 0 takes. Where kMasked, lanes outside `active` (that hold no
   // sample of the block) keep their states, and packs not `live` are skipped.
@@ -89,15 +75,15 @@ struct SeriesKernel {
       const int slot = first + kLanes * k;
       const int held = stages - kLanes * k < kLanes ? stages - kLanes * k : kLanes;
       StagePack& p = packs[k];
-      p.b0 = LoadLanes(s.b0, slot, held);
-      p.b1 = LoadLanes(s.b1, slot, held);
-      p.b2 = LoadLanes(s.b2, slot, held);
-      p.a1 = LoadLanes(s.a1, slot, held);
-      p.a2 = LoadLanes(s.a2, slot, held);
-      p.x1 = LoadLanes(s.x1, slot, held);
-      p.x2 = LoadLanes(s.x2, slot, held);
-      p.y1 = LoadLanes(s.y1, slot, held);
-      p.y2 = LoadLanes(s.y2, slot, held);
+      p.b0 = L::LoadFirst(s.b0 + slot, held);
+      p.b1 = L::LoadFirst(s.b1 + slot, held);
+      p.b2 = L::LoadFirst(s.b2 + slot, held);
+      p.a1 = L::LoadFirst(s.a1 + slot, held);
+      p.a2 = L::LoadFirst(s.a2 + slot, held);
+      p.x1 = L::LoadFirst(s.x1 + slot, held);
+      p.x2 = L::LoadFirst(s.x2 + slot, held);
+      p.y1 = L::LoadFirst(s.y1 + slot, held);
+      p.y2 = L::LoadFirst(s.y2 + slot, held);
       p.passed = L::Set1(0.0);
       p.handed = p.passed;
       double stage[kLanes];  // kSkew times the stage, to compare with the step
@@ -153,10 +139,10 @@ struct SeriesKernel {
     for (int k = 0; k < kPacks; ++k) {
       const int slot = first + kLanes * k;
       const int held = stages - kLanes * k < kLanes ? stages - kLanes * k : kLanes;
-      StoreLanes(s.x1, slot, held, packs[k].x1);
-      StoreLanes(s.x2, slot, held, packs[k].x2);
-      StoreLanes(s.y1, slot, held, packs[k].y1);
-      StoreLanes(s.y2, slot, held, packs[k].y2);
+      L::StoreFirst(s.x1 + slot, held, packs[k].x1);
+      L::StoreFirst(s.x2 + slot, held, packs[k].x2);
+      L::StoreFirst(s.y1 + slot, held, packs[k].y1);
+      L::StoreFirst(s.y2 + slot, held, packs[k].y2);
     }
   }
 

@@ -15,6 +15,17 @@ struct Lanes2 {
 
   static V Load(const double* p) { return _mm_loadu_pd(p); }
   static void Store(double* p, V v) { _mm_storeu_pd(p, v); }
+  // The first `count` (1 or 2) values of p, lanes past them zero, and back.
+  static V LoadFirst(const double* p, int count) {
+    return count >= 2 ? _mm_loadu_pd(p) : _mm_load_sd(p);
+  }
+  static void StoreFirst(double* p, int count, V v) {
+    if (count >= 2) {
+      _mm_storeu_pd(p, v);
+    } else {
+      _mm_store_sd(p, v);
+    }
+  }
   static V Set1(double v) { return _mm_set1_pd(v); }
   static V Add(V a, V b) { return _mm_add_pd(a, b); }
   static V Sub(V a, V b) { return _mm_sub_pd(a, b); }

@@ -18,6 +18,17 @@ struct Lanes4 {
   static __m128d High(V v) { return _mm256_extractf128_pd(v, 1); }
   static V Load(const double* p) { return _mm256_loadu_pd(p); }
   static void Store(double* p, V v) { _mm256_storeu_pd(p, v); }
+  // The first `count` (1 to 4) values of p, lanes past them zero, and back;
+  // memory past them is not touched.
+  static __m256i FirstLanes(int count) {
+    return _mm256_cmpgt_epi64(_mm256_set1_epi64x(count), _mm256_setr_epi64x(0, 1, 2, 3));
+  }
+  static V LoadFirst(const double* p, int count) {
+    return _mm256_maskload_pd(p, FirstLanes(count));
+  }
+  static void StoreFirst(double* p, int count, V v) {
+    _mm256_maskstore_pd(p, FirstLanes(count), v);
+  }
   static V Set1(double v) { return _mm256_set1_pd(v); }
   static V Add(V a, V b) { return _mm256_add_pd(a, b); }
   static V Sub(V a, V b) { return _mm256_sub_pd(a, b); }
