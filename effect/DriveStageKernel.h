@@ -200,17 +200,15 @@ struct DriveStageKernel {
           Q::Join(_mm_set_pd(c, chunk.lowPassed[i]), _mm_set_pd(chunk.bandClipped[i], c)));
       // A0, A2 and A3 pass their outputs on with the offset, B2 without.
       const typename Q::V passed = Q::Add(poled, Q::Set1(BiquadBank::kDenormalOffset));
-      const Pair fixedDriveM = Q::Low(passed);
-      const Pair bandO = Q::High(passed);  // in lane 1
-      const Pair shelfIn = _mm_shuffle_pd(fixedDriveM, bandO, 2);
-      const typename Q::V out = outputs_.Run(Q::Join(shelfIn, _mm_unpackhi_pd(bandO, bandO)));
+      // The shelf on the fixed branch's m, the band's three filters on its o.
+      const typename Q::V out = outputs_.Run(Q::template Permute<0, 3, 3, 3>(passed));
       const Pair fixedLow = Q::Low(out);       // cF, G
       const Pair presenceHigh = Q::High(out);  // P, Z
       _mm_storel_pd(chunk.fixedShelf + i, fixedLow);
       _mm_storeh_pd(chunk.bandLow + i, fixedLow);
       _mm_storel_pd(chunk.bandPresence + i, presenceHigh);
       _mm_storeh_pd(chunk.bandHigh + i, presenceHigh);
-      _mm_storeh_pd(chunk.driveLow + i, fixedDriveM);
+      _mm_storeh_pd(chunk.driveLow + i, Q::Low(passed));
       _mm_storel_pd(chunk.driveSplit + i, Q::High(poled));
     }
 

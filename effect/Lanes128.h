@@ -77,6 +77,15 @@ struct Lanes2x2 {
   }
   static Mask Both(Mask a, Mask b) { return {_mm_and_pd(a.lo, b.lo), _mm_and_pd(a.hi, b.hi)}; }
   static bool Any(Mask m) { return _mm_movemask_pd(_mm_or_pd(m.lo, m.hi)) != 0; }
+  // Lane j takes lane kj of v.
+  template <int k0, int k1, int k2, int k3>
+  static V Permute(V v) {
+    return {Pick<k0, k1>(v), Pick<k2, k3>(v)};
+  }
+  template <int k0, int k1>
+  static __m128d Pick(V v) {
+    return _mm_shuffle_pd(k0 < 2 ? v.lo : v.hi, k1 < 2 ? v.lo : v.hi, (k0 & 1) | (k1 & 1) << 1);
+  }
 };
 
 }  // namespace

@@ -40,6 +40,11 @@ struct Lanes4 {
   static V Select(Mask m, V fresh, V old) { return _mm256_blendv_pd(old, fresh, m); }
   static Mask Both(Mask a, Mask b) { return _mm256_and_pd(a, b); }
   static bool Any(Mask m) { return _mm256_movemask_pd(m) != 0; }
+  // Lane j takes lane kj of v.
+  template <int k0, int k1, int k2, int k3>
+  static V Permute(V v) {
+    return _mm256_permute4x64_pd(v, k0 | k1 << 2 | k2 << 4 | k3 << 6);
+  }
   // Lanes where low < v <= high.
   static Mask Between(V v, V low, V high) {
     return _mm256_and_pd(Less(low, v), _mm256_cmp_pd(v, high, _CMP_LE_OS));
