@@ -77,9 +77,6 @@ typename L::V SoftClipLanes(typename L::V v) {
 double LaneLow(__m128d v) {
   return _mm_cvtsd_f64(v);
 }
-double LaneHigh(__m128d v) {
-  return _mm_cvtsd_f64(_mm_unpackhi_pd(v, v));
-}
 
 // The block goes in chunks, each in three passes: the filters before the
 // clips, the clips, the filters after them. A pass holds few operations per
@@ -91,11 +88,12 @@ constexpr int kDriveChunk = 64;
 // What the passes hand on, one array per signal so that the clips take
 // several samples at once.
 struct DriveChunk {
-  double fixedIn[kDriveChunk];    // 32.4 (u - l + offset)
-  double driveIn[kDriveChunk];    // the drive gain times (a - l + offset)
-  double bandIn[kDriveChunk];     // the band gain times b
-  double lowPassed[kDriveChunk];  // u; then k, u plus its clip
-  double clipped[kDriveChunk];    // c, the drive branch's double clip
+  double lowPassed[kDriveChunk];   // u; then k, u plus its clip
+  double fixedSplit[kDriveChunk];  // l of the fixed branch
+  double driveIn[kDriveChunk];     // a
+  double driveSplit[kDriveChunk];  // l of the drive branch
+  double bandIn[kDriveChunk];      // b
+  double clipped[kDriveChunk];     // c, the drive branch's double clip
   double bandClipped[kDriveChunk];
   // The filters' outputs that the branch sums take.
   double fixedShelf[kDriveChunk];    // cF
@@ -103,7 +101,7 @@ struct DriveChunk {
   double bandPresence[kDriveChunk];  // P
   double bandHigh[kDriveChunk];      // Z
   double driveLow[kDriveChunk];      // m, with its offset
-  double driveSplit[kDriveChunk];    // o
+  double driveHigh[kDriveChunk];     // o
 };
 
 template <class Q, class C, bool kOverlap>
@@ -124,9 +122,7 @@ struct DriveStageKernel {
           splits_(splitSlots_),
           a1g_(f.polesA.g[kPoleA1]),
           a1m_(f.polesA.m[kPoleA1]),
-          a1z_(f.polesA.z[kPoleA1]),
-          clipGains_(_mm_set_pd(f.driveAmount * 75.0 + 3.0, 32.4)),
-          bandGain_(f.driveAmount * 500.0) {}
+          a1z_(f.polesA.z[kPoleA1]) {}
 
     // Sample i of x into the chunk.
     void Run(const double* x, int i, DriveChunk& chunk) {
@@ -134,13 +130,12 @@ struct DriveStageKernel {
       const Pair ub = second_.Run(vh);             // u, b
       a1z_ = a1g_ * LaneLow(vh) - a1m_ * a1z_;
       const double a = a1z_ + BiquadBank::kDenormalOffset;
-      const Pair ua = _mm_unpacklo_pd(ub, _mm_set_sd(a));
-      const Pair offset = P::Set1(BiquadBank::kDenormalOffset);
-      const Pair clipIn = P::Mul(clipGains_, P::Add(P::Sub(ua, splits_.Run(ua)), offset));
-      _mm_storel_pd(chunk.fixedIn + i, clipIn);
-      _mm_storeh_pd(chunk.driveIn + i, clipIn);
-      chunk.bandIn[i] = bandGain_ * LaneHigh(ub);
-      chunk.lowPassed[i] = LaneLow(ub);
+      const Pair l = splits_.Run(_mm_unpacklo_pd(ub, _mm_set_sd(a)));
+      _mm_storel_pd(chunk.lowPassed + i, ub);
+      _mm_storeh_pd(chunk.bandIn + i, ub);
+      chunk.driveIn[i] = a;
+      _mm_storel_pd(chunk.fixedSplit + i, l);
+      _mm_storeh_pd(chunk.driveSplit + i, l);
     }
 
     void StoreStates() const {
@@ -165,19 +160,26 @@ struct DriveStageKernel {
     // The drive branch's input low-pass stands alone at its depth.
     const double a1g_, a1m_;
     double a1z_;
-    // Lane 0 the fixed branch's gain, lane 1 the drive branch's.
-    const Pair clipGains_;
-    const double bandGain_;
   };
 
-  // n is rounded up to whole registers; the lanes past the block are never
-  // read back.
-  static void Clips(int n, DriveChunk& chunk) {
+  // The branches' gains and clips. n is rounded up to whole registers; the
+  // lanes past the block are never read back.
+  static void Clips(int n, double driveAmount, DriveChunk& chunk) {
+    using V = typename C::V;
+    const V offset = C::Set1(BiquadBank::kDenormalOffset);
+    const V driveGain = C::Set1(driveAmount * 75.0 + 3.0);
+    const V bandGain = C::Set1(driveAmount * 500.0);
     for (int i = 0; i < n; i += C::kLanes) {
-      const auto fixedClipped = SoftClipLanes<C>(C::Load(chunk.fixedIn + i));
-      C::Store(chunk.lowPassed + i, C::Add(C::Load(chunk.lowPassed + i), fixedClipped));
-      C::Store(chunk.clipped + i, SoftClipLanes<C>(SoftClipLanes<C>(C::Load(chunk.driveIn + i))));
-      C::Store(chunk.bandClipped + i, SoftClipLanes<C>(C::Load(chunk.bandIn + i)));
+      const V u = C::Load(chunk.lowPassed + i);
+      const V fixedIn =
+          C::Mul(C::Set1(32.4), C::Add(C::Sub(u, C::Load(chunk.fixedSplit + i)), offset));
+      const V driveIn =
+          C::Mul(driveGain,
+                 C::Add(C::Sub(C::Load(chunk.driveIn + i), C::Load(chunk.driveSplit + i)), offset));
+      C::Store(chunk.lowPassed + i, C::Add(u, SoftClipLanes<C>(fixedIn)));
+      C::Store(chunk.clipped + i, SoftClipLanes<C>(SoftClipLanes<C>(driveIn)));
+      C::Store(chunk.bandClipped + i,
+               SoftClipLanes<C>(C::Mul(bandGain, C::Load(chunk.bandIn + i))));
     }
   }
 
@@ -209,7 +211,7 @@ struct DriveStageKernel {
       _mm_storel_pd(chunk.bandPresence + i, presenceHigh);
       _mm_storeh_pd(chunk.bandHigh + i, presenceHigh);
       _mm_storeh_pd(chunk.driveLow + i, Q::Low(passed));
-      _mm_storel_pd(chunk.driveSplit + i, Q::High(poled));
+      _mm_storel_pd(chunk.driveHigh + i, Q::High(poled));
     }
 
     void StoreStates() const {
@@ -239,7 +241,7 @@ struct DriveStageKernel {
           C::Add(C::Mul(C::Mul(C::Load(chunk.bandPresence + i), C::Set1(2.1)), C::Set1(1.593)),
                  C::Mul(C::Load(chunk.bandLow + i), C::Set1(1.017))),
           C::Mul(C::Load(chunk.bandHigh + i), C::Set1(1.305)));
-      const V split = C::Add(C::Sub(C::Load(chunk.clipped + i), C::Load(chunk.driveSplit + i)),
+      const V split = C::Add(C::Sub(C::Load(chunk.clipped + i), C::Load(chunk.driveHigh + i)),
                              C::Set1(BiquadBank::kDenormalOffset));
       const V cD =
           C::Mul(C::Add(C::Mul(split, C::Set1(-0.07)), C::Load(chunk.driveLow + i)), C::Set1(0.6));
@@ -283,11 +285,12 @@ struct DriveStageKernel {
       // zeros.
       const int whole = (n + C::kLanes - 1) / C::kLanes * C::kLanes;
       for (i = n; i < whole; ++i) {
-        fresh.fixedIn[i] = fresh.driveIn[i] = fresh.bandIn[i] = fresh.lowPassed[i] = 0.0;
+        fresh.lowPassed[i] = fresh.fixedSplit[i] = fresh.driveIn[i] = fresh.driveSplit[i] = 0.0;
+        fresh.bandIn[i] = 0.0;
         fresh.fixedShelf[i] = fresh.bandLow[i] = fresh.bandPresence[i] = fresh.bandHigh[i] = 0.0;
-        fresh.driveLow[i] = fresh.driveSplit[i] = 0.0;
+        fresh.driveLow[i] = fresh.driveHigh[i] = 0.0;
       }
-      Clips(whole, fresh);
+      Clips(whole, f.driveAmount, fresh);
       if constexpr (kOverlap) {
         waiting = n;
       } else {
