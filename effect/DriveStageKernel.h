@@ -2,8 +2,8 @@
 
 // The drive stage (input filter, the three clipping branches, level) with the
 // branches side by side in vector lanes: the filters and one-poles that stand
-// at the same depth of their branches run as one vector step, and the soft
-// clips run on several samples at once. Q is a four-lane type (Lanes2x2,
+// at the same depth of their branches run as one vector step, and the gains,
+// soft clips and sums run on several samples at once. Q is a four-lane type (Lanes2x2,
 // Lanes4), C the widest type of the instruction set; the two-lane steps use
 // Lanes2. kOverlap: see Run. Every lane does exactly the scalar operations of
 // DrivePath::DriveStage in the same order, so the results are the same to the
@@ -78,11 +78,12 @@ double LaneLow(__m128d v) {
   return _mm_cvtsd_f64(v);
 }
 
-// The block goes in chunks, each in three passes: the filters before the
-// clips, the clips, the filters after them. A pass holds few operations per
-// sample, keeps its own filters' states in registers and waits only on their
-// recursions, so the processor overlaps many samples of it; one pass over
-// everything holds so many that only a few samples fit in flight.
+// The block goes in chunks, each in four passes: the filters before the
+// clips, the gains and clips, the filters after them, the branch sums and
+// level. The filter passes hold only the recursions and what they need, keep
+// their states in registers and wait only on those recursions, so the
+// processor overlaps many samples of them; what does not wait on an earlier
+// sample runs several samples to a register in the other two.
 constexpr int kDriveChunk = 64;
 
 // What the passes hand on, one array per signal so that the clips take
