@@ -84,7 +84,7 @@ struct Lanes2x2 {
   }
   template <int k0, int k1>
   static __m128d Pick(V v) {
-    return _mm_shuffle_pd(k0 < 2 ? v.lo : v.hi, k1 < 2 ? v.lo : v.hi, (k0 & 1) | (k1 & 1) << 1);
+    return _mm_shuffle_pd(k0 < 2 ? v.lo : v.hi, k1 < 2 ? v.lo : v.hi, (k0 & 1) | ((k1 & 1) << 1));
   }
 };
 

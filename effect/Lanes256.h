@@ -43,7 +43,7 @@ struct Lanes4 {
   // Lane j takes lane kj of v.
   template <int k0, int k1, int k2, int k3>
   static V Permute(V v) {
-    return _mm256_permute4x64_pd(v, k0 | k1 << 2 | k2 << 4 | k3 << 6);
+    return _mm256_permute4x64_pd(v, k0 | (k1 << 2) | (k2 << 4) | (k3 << 6));
   }
   // Lanes where low < v <= high.
   static Mask Between(V v, V low, V high) {
