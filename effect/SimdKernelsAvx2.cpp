@@ -8,7 +8,7 @@
 
 const SimdKernels kAvx2Kernels = {
     SeriesKernel<Lanes4, 2>::Run<2>,
-    DriveStageKernel<Lanes4, Lanes4>::Run,
+    DriveStageKernel<Lanes4, Lanes4, true>::Run,
     RunPitchTapsInterpolatingAvx2,
     RunPitchTapsNearestAvx2,
 };

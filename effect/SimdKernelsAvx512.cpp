@@ -11,7 +11,7 @@
 
 const SimdKernels kAvx512Kernels = {
     SeriesKernel<Lanes8, 2>::Run<3>,
-    DriveStageKernel<Lanes4, Lanes8>::Run,
+    DriveStageKernel<Lanes4, Lanes8, true>::Run,
     RunPitchTapsInterpolatingAvx512,
     RunPitchTapsNearestAvx512,
 };

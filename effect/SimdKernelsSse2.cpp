@@ -7,7 +7,7 @@
 
 const SimdKernels kSse2Kernels = {
     SeriesKernel<Lanes2, 2>::Run<3>,
-    DriveStageKernel<Lanes2x2, Lanes2x2>::Run,
+    DriveStageKernel<Lanes2x2, Lanes2x2, false>::Run,
     RunPitchTapsInterpolatingSse2,
     RunPitchTapsNearestSse2,
 };
