@@ -19,6 +19,9 @@
 #include "raster/PXMemBitmap.h"
 #include "tests/faults/FailingAllocator.h"
 #include "tests/support/FixtureImages.h"
+#if defined(CORVALENT_X11_EDITOR)
+#include "tests/support/X11TestHost.h"
+#endif
 
 namespace {
 
@@ -146,6 +149,34 @@ TEST_F(FaultInjection, InstanceCreationDecodingTheImages) {
   // Decoded again for the tests that follow, which count on a full cache.
   Dispatch(StartedInstance(), vst::effClose);
 }
+
+#if defined(CORVALENT_X11_EDITOR)
+// The editor's window opened into a host window and ticked: it opens, or the
+// host hears that it did not and a later open succeeds.
+TEST_F(FaultInjection, EditorWindowOpening) {
+  x11test::X11TestHost window(400, 360);
+  if (!window.Ok()) GTEST_SKIP() << "no X display";
+  vst::AEffect* e = StartedInstance();
+  ASSERT_NE(e, nullptr);
+  void* parent = reinterpret_cast<void*>(window.Parent());
+  // What the first window of the process sets up once (fonts, thread state).
+  ASSERT_EQ(Dispatch(e, vst::effEditOpen, 0, 0, parent), 1);
+  Dispatch(e, vst::effEditIdle);
+  Dispatch(e, vst::effEditClose);
+  EveryAllocationFails("editor opening", [&](int64_t n) {
+    fa::Arm(n);
+    const vst::VstIntPtr opened = Dispatch(e, vst::effEditOpen, 0, 0, parent);
+    Dispatch(e, vst::effEditIdle);
+    fa::Arm(0);
+    if (opened != 1) {
+      EXPECT_EQ(Dispatch(e, vst::effEditOpen, 0, 0, parent), 1) << "allocation " << n;
+    }
+    Dispatch(e, vst::effEditIdle);
+    Dispatch(e, vst::effEditClose);
+  });
+  Dispatch(e, vst::effClose);
+}
+#endif
 
 TEST_F(FaultInjection, SampleRateAndBlockSizeSetUp) {
   EveryAllocationFails("set-up", [](int64_t n) {

@@ -18,7 +18,7 @@
 #include "effect/CorvalentEffect.h"
 #include "framework/editor/EntryValue.h"
 #include "framework/vst/VstAbi.h"
-#include "tests/x11/X11TestHost.h"
+#include "tests/support/X11TestHost.h"
 #include "tools/snapshot/EditorSession.h"
 #include "tools/snapshot/SnapshotScript.h"
 

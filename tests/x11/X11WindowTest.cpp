@@ -15,7 +15,7 @@
 #include "framework/editor/EntryValue.h"
 #include "framework/platform/PlugMutex.h"
 #include "framework/platform/x11/X11EditorWindow.h"
-#include "tests/x11/X11TestHost.h"
+#include "tests/support/X11TestHost.h"
 
 namespace {
 
