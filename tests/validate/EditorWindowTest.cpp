@@ -1,7 +1,7 @@
 // The editor in a real window inside the host's, opened and closed over and
 // over from the interface thread while audio runs on another thread and
 // automation on a third, as the strictest validators do. On a virtual X
-// server of the test's own (scripts/with-xvfb.sh).
+// server of the test's own (scripts/with-xvfb.sh), or on wine's desktop.
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,38 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/X11TestHost.h"
 #include "tests/validate/ValidatorHost.h"
+#if defined(_WIN32)
+#include "tests/support/Win32TestHost.h"
+#else
+#include "tests/support/X11TestHost.h"
+#endif
 
 namespace {
+
+#if defined(_WIN32)
+// The host's window; its thread's messages run the editor's timer.
+class HostParent {
+ public:
+  bool Ok() const { return window_.Handle() != nullptr; }
+  void* Handle() const { return window_.Handle(); }
+  void Pump() { win32test::PumpFor(2); }
+
+ private:
+  win32test::HostWindow window_{400, 360};
+};
+#else
+// The host's window on a connection of its own; the editor has its own.
+class HostParent {
+ public:
+  bool Ok() const { return window_.Ok(); }
+  void* Handle() const { return reinterpret_cast<void*>(window_.Parent()); }
+  void Pump() {}
+
+ private:
+  x11test::X11TestHost window_{400, 360};
+};
+#endif
 
 constexpr int kCycles = 200;
 constexpr int kBlock = 512;
@@ -62,8 +90,8 @@ void AutomateUntil(vst::AEffect* effect, const std::atomic<bool>& stop) {
 }
 
 TEST(EditorWindow, OpenCloseCyclesWhileProcessingAndAutomating) {
-  x11test::X11TestHost window(400, 360);
-  if (!window.Ok()) GTEST_SKIP() << "no X display";
+  HostParent window;
+  if (!window.Ok()) GTEST_SKIP() << "no host window";
   auto host = StartedInstance(48000.0, kBlock);
   vst::AEffect* effect = host->effect;
   ASSERT_NE(effect, nullptr);
@@ -81,8 +109,11 @@ TEST(EditorWindow, OpenCloseCyclesWhileProcessingAndAutomating) {
     EXPECT_EQ(rect->right - rect->left, 363);
     EXPECT_EQ(rect->bottom - rect->top, 334);
     // Hosts differ: some idle the editor many times, some never.
-    opened += host->Dispatch(vst::effEditOpen, 0, 0, reinterpret_cast<void*>(window.Parent())) == 1;
-    for (int idle = 0; idle < cycle % 4; ++idle) host->Dispatch(vst::effEditIdle);
+    opened += host->Dispatch(vst::effEditOpen, 0, 0, window.Handle()) == 1;
+    for (int idle = 0; idle < cycle % 4; ++idle) {
+      host->Dispatch(vst::effEditIdle);
+      window.Pump();
+    }
     host->Dispatch(vst::effEditClose);
   }
   stop = true;
@@ -95,18 +126,19 @@ TEST(EditorWindow, OpenCloseCyclesWhileProcessingAndAutomating) {
 // Hosts stop the audio and close the instance while its window is still
 // open; the next instance opens into the same host window.
 TEST(EditorWindow, InstancesClosedWithTheirWindowOpen) {
-  x11test::X11TestHost window(400, 360);
-  if (!window.Ok()) GTEST_SKIP() << "no X display";
+  HostParent window;
+  if (!window.Ok()) GTEST_SKIP() << "no host window";
   for (int round = 0; round < 20; ++round) {
     auto host = StartedInstance(44100.0, kBlock);
     vst::AEffect* effect = host->effect;
     ASSERT_NE(effect, nullptr);
-    ASSERT_EQ(host->Dispatch(vst::effEditOpen, 0, 0, reinterpret_cast<void*>(window.Parent())), 1);
+    ASSERT_EQ(host->Dispatch(vst::effEditOpen, 0, 0, window.Handle()), 1);
     std::atomic<bool> stop{false};
     std::atomic<bool> bounded{true};
     std::thread audio([&] { ProcessUntil(effect, *host, stop, bounded); });
     for (int idle = 0; idle < 5; ++idle) {
       host->Dispatch(vst::effEditIdle);
+      window.Pump();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     stop = true;
