@@ -35,7 +35,7 @@ void ReadFromMemory(png_structp png, png_bytep out, size_t count) {
 
 // Every kind of PNG comes out as 8-bit red, green, blue, alpha; SwapRedAndBlue
 // then makes it blue, green, red, alpha.
-void RequestBgraLayout(png_structp png, png_infop info, int bitDepth, int colourType) {
+void RequestRgbaLayout(png_structp png, png_infop info, int bitDepth, int colourType) {
   if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
   if (colourType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
   const bool transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
@@ -76,7 +76,7 @@ bool ReadImage(png_structp png, png_infop info, PXDecodeTarget* target, png_byte
   png_uint_32 width = 0, height = 0;
   int bitDepth = 0, colourType = 0;
   png_get_IHDR(png, info, &width, &height, &bitDepth, &colourType, nullptr, nullptr, nullptr);
-  RequestBgraLayout(png, info, bitDepth, colourType);
+  RequestRgbaLayout(png, info, bitDepth, colourType);
   png_read_update_info(png, info);
   if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) return false;
   if (width > 0x7FFFFFFF || height > 0x7FFFFFFF) return false;
