@@ -19,12 +19,11 @@ BiquadCoefficients BiquadBank::Coefficients(int slot) const {
 }
 
 void BiquadBank::FlushTinyStates() {
-  const auto flush = [](double& v) {
-    if (v < kTinyState && v > -kTinyState) v = 0.0;
-  };
+  // Without branches, so that the compiler runs it several slots at a time.
+  const auto flushed = [](double v) { return v < kTinyState && v > -kTinyState ? 0.0 : v; };
   for (int slot = 0; slot < kSlots; ++slot) {
-    flush(s_.y1[slot]);
-    flush(s_.y2[slot]);
+    s_.y1[slot] = flushed(s_.y1[slot]);
+    s_.y2[slot] = flushed(s_.y2[slot]);
   }
 }
 

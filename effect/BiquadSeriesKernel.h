@@ -29,31 +29,18 @@ struct SeriesKernel {
     V handed;  // what the next stages take: passed, kSkew steps ago
   };
 
-  // The values of `count` slots from `slot` on, lanes past them zero: a
-  // lane that holds no stage passes zeros on and is never written back.
-  static V LoadLanes(const double* values, int slot, int count) {
-    double lanes[kLanes] = {};
-    for (int i = 0; i < count; ++i) lanes[i] = values[slot + i];
-    return L::Load(lanes);
-  }
-
-  static void StoreLanes(double* values, int slot, int count, V v) {
-    double lanes[kLanes];
-    L::Store(lanes, v);
-    for (int i = 0; i < count; ++i) values[slot + i] = lanes[i];
-  }
-
   // The packs' share of one wavefront step. `first` carries, in every lane,
-  // what stage 0 takes. Where `active` is given, lanes that hold no sample of
-  // the block keep their states.
+  // what stage 0 takes. Where kMasked, lanes outside `active` (that hold no
+  // sample of the block) keep their states, and packs not `live` are skipped.
   template <int kPacks, bool kMasked>
-  static void Step(StagePack (&packs)[kPacks], V first, const Mask* active) {
+  static void Step(StagePack (&packs)[kPacks], V first, const Mask* active, const bool* live) {
     const V offset = L::Set1(BiquadBank::kDenormalOffset);
     // Inputs first, from the previous step's outputs, before any pack moves on.
     V inputs[kPacks];
     inputs[0] = L::ShiftIn(first, packs[0].handed);
     for (int k = 1; k < kPacks; ++k) inputs[k] = L::ShiftIn(packs[k - 1].handed, packs[k].handed);
     for (int k = 0; k < kPacks; ++k) {
+      if (kMasked && !live[k]) continue;
       StagePack& p = packs[k];
       const V x = inputs[k];
       const V y = BiquadOutput<L>(p.b0, p.b1, p.b2, p.a1, p.a2, x, p.x1, p.x2, p.y1, p.y2);
@@ -83,24 +70,30 @@ struct SeriesKernel {
   static void RunGroup(BiquadSlots& s, int first, int stages, double* samples, int count) {
     StagePack packs[kPacks];
     V stageOfLane[kPacks];
+    int firstStep[kPacks], lastStep[kPacks];  // the steps where a pack is live
     for (int k = 0; k < kPacks; ++k) {
       const int slot = first + kLanes * k;
       const int held = stages - kLanes * k < kLanes ? stages - kLanes * k : kLanes;
       StagePack& p = packs[k];
-      p.b0 = LoadLanes(s.b0, slot, held);
-      p.b1 = LoadLanes(s.b1, slot, held);
-      p.b2 = LoadLanes(s.b2, slot, held);
-      p.a1 = LoadLanes(s.a1, slot, held);
-      p.a2 = LoadLanes(s.a2, slot, held);
-      p.x1 = LoadLanes(s.x1, slot, held);
-      p.x2 = LoadLanes(s.x2, slot, held);
-      p.y1 = LoadLanes(s.y1, slot, held);
-      p.y2 = LoadLanes(s.y2, slot, held);
+      p.b0 = L::LoadFirst(s.b0 + slot, held);
+      p.b1 = L::LoadFirst(s.b1 + slot, held);
+      p.b2 = L::LoadFirst(s.b2 + slot, held);
+      p.a1 = L::LoadFirst(s.a1 + slot, held);
+      p.a2 = L::LoadFirst(s.a2 + slot, held);
+      p.x1 = L::LoadFirst(s.x1 + slot, held);
+      p.x2 = L::LoadFirst(s.x2 + slot, held);
+      p.y1 = L::LoadFirst(s.y1 + slot, held);
+      p.y2 = L::LoadFirst(s.y2 + slot, held);
       p.passed = L::Set1(0.0);
       p.handed = p.passed;
       double stage[kLanes];  // kSkew times the stage, to compare with the step
       for (int i = 0; i < kLanes; ++i) stage[i] = kSkew * (kLanes * k + i);
       stageOfLane[k] = L::Load(stage);
+      // From the step where the pack's first stage takes sample 0 to the one
+      // where its last stage has handed on the block's last (with a skew of
+      // 2, one step after it computed it).
+      firstStep[k] = kSkew * kLanes * k;
+      lastStep[k] = count - 1 + kSkew * (kLanes * k + held - 1) + (kSkew - 1);
     }
 
     // Stage i works on sample t - kSkew i at step t; the steps where some
@@ -109,32 +102,47 @@ struct SeriesKernel {
     const int last = stages - 1;
     const int lag = kSkew * last;
     const int steps = count + lag;
-    for (int t = 0; t < steps; ++t) {
+    // Stage i has a sample when t - count < kSkew i <= t, and exists when
+    // i <= last. A pack none of whose stages has one, and that has none to
+    // hand on, stays as it is.
+    const auto edgeStep = [&](int t) {
       const V input = L::Set1(t < count ? samples[t] : 0.0);
-      if (t >= lag && t < count) {
-        Step<kPacks, false>(packs, input, nullptr);
-      } else {
-        // Stage i has a sample when t - count < kSkew i <= t, and exists
-        // when i <= last.
-        const V low = L::Set1(t - count);
-        const V high = L::Set1(t < lag ? t : lag);
-        Mask active[kPacks];
-        for (int k = 0; k < kPacks; ++k) active[k] = L::Between(stageOfLane[k], low, high);
-        Step<kPacks, true>(packs, input, active);
+      const V low = L::Set1(t - count);
+      const V high = L::Set1(t < lag ? t : lag);
+      Mask active[kPacks];
+      bool live[kPacks];
+      for (int k = 0; k < kPacks; ++k) {
+        active[k] = L::Between(stageOfLane[k], low, high);
+        live[k] = t >= firstStep[k] && t <= lastStep[k];
       }
-      // RunFitted gives a group no more registers than its stages need, so
-      // the last stage is in the last one; a fixed index keeps the packs in
-      // registers.
-      if (t >= lag) samples[t - lag] = L::Lane(packs[kPacks - 1].passed, last % kLanes);
+      Step<kPacks, true>(packs, input, active, live);
+    };
+    // RunFitted gives a group no more registers than its stages need, so the
+    // last stage is in the last one; a fixed index keeps the packs in
+    // registers.
+    const auto output = [&](int t) {
+      samples[t - lag] = L::Lane(packs[kPacks - 1].passed, last % kLanes);
+    };
+    // Filling, every stage on a sample, draining: each in a loop of its own,
+    // so that the edges' masks cost the middle no registers.
+    int t = 0;
+    for (; t < lag && t < steps; ++t) edgeStep(t);
+    for (; t < count; ++t) {
+      Step<kPacks, false>(packs, L::Set1(samples[t]), nullptr, nullptr);
+      output(t);
+    }
+    for (; t < steps; ++t) {
+      edgeStep(t);
+      output(t);
     }
 
     for (int k = 0; k < kPacks; ++k) {
       const int slot = first + kLanes * k;
       const int held = stages - kLanes * k < kLanes ? stages - kLanes * k : kLanes;
-      StoreLanes(s.x1, slot, held, packs[k].x1);
-      StoreLanes(s.x2, slot, held, packs[k].x2);
-      StoreLanes(s.y1, slot, held, packs[k].y1);
-      StoreLanes(s.y2, slot, held, packs[k].y2);
+      L::StoreFirst(s.x1 + slot, held, packs[k].x1);
+      L::StoreFirst(s.x2 + slot, held, packs[k].x2);
+      L::StoreFirst(s.y1 + slot, held, packs[k].y1);
+      L::StoreFirst(s.y2 + slot, held, packs[k].y2);
     }
   }
 

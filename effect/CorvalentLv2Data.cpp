@@ -1,6 +1,6 @@
 // Writes the LV2 bundle's manifest.ttl and the pedal's data file from a
 // constructed effect, so the ports always match the parameters.
-//   corvalent-lv2-data BUNDLE_DIR BINARY_NAME DATA_FILE_NAME
+//   corvalent-lv2-data BUNDLE_DIR BINARY_NAME DATA_FILE_NAME [UI_BINARY_NAME]
 
 #include <cmath>
 #include <cstdio>
@@ -48,12 +48,21 @@ bool WriteFile(const std::string& path, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: %s BUNDLE_DIR BINARY_NAME DATA_FILE_NAME\n", argv[0]);
+  if (argc != 4 && argc != 5) {
+    std::fprintf(stderr, "usage: %s BUNDLE_DIR BINARY_NAME DATA_FILE_NAME [UI_BINARY_NAME]\n",
+                 argv[0]);
     return 2;
   }
   CorvalentEffect effect;
-  Lv2BundleInfo info{kCorvalentLv2Uri, argv[2], argv[3], kCorvalentLicenceUri, {}};
+  Lv2BundleInfo info;
+  info.uri = kCorvalentLv2Uri;
+  info.binary = argv[2];
+  info.dataFile = argv[3];
+  info.licenceUri = kCorvalentLicenceUri;
+  if (argc == 5) {
+    info.uiUri = kCorvalentLv2UiUri;
+    info.uiBinary = argv[4];
+  }
   info.scalePoints.resize(CorvalentEffect::kParamCount);
   if (!FindModePoints(effect, info.scalePoints[Mode::kParamMode])) {
     std::fprintf(stderr, "%s: a mode cannot be reached from a port value\n", argv[0]);

@@ -15,6 +15,17 @@ struct Lanes2 {
 
   static V Load(const double* p) { return _mm_loadu_pd(p); }
   static void Store(double* p, V v) { _mm_storeu_pd(p, v); }
+  // The first `count` (1 or 2) values of p, lanes past them zero, and back.
+  static V LoadFirst(const double* p, int count) {
+    return count >= 2 ? _mm_loadu_pd(p) : _mm_load_sd(p);
+  }
+  static void StoreFirst(double* p, int count, V v) {
+    if (count >= 2) {
+      _mm_storeu_pd(p, v);
+    } else {
+      _mm_store_sd(p, v);
+    }
+  }
   static V Set1(double v) { return _mm_set1_pd(v); }
   static V Add(V a, V b) { return _mm_add_pd(a, b); }
   static V Sub(V a, V b) { return _mm_sub_pd(a, b); }
@@ -66,6 +77,15 @@ struct Lanes2x2 {
   }
   static Mask Both(Mask a, Mask b) { return {_mm_and_pd(a.lo, b.lo), _mm_and_pd(a.hi, b.hi)}; }
   static bool Any(Mask m) { return _mm_movemask_pd(_mm_or_pd(m.lo, m.hi)) != 0; }
+  // Lane j takes lane kj of v.
+  template <int k0, int k1, int k2, int k3>
+  static V Permute(V v) {
+    return {Pick<k0, k1>(v), Pick<k2, k3>(v)};
+  }
+  template <int k0, int k1>
+  static __m128d Pick(V v) {
+    return _mm_shuffle_pd(k0 < 2 ? v.lo : v.hi, k1 < 2 ? v.lo : v.hi, (k0 & 1) | ((k1 & 1) << 1));
+  }
 };
 
 }  // namespace

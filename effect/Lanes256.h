@@ -18,6 +18,17 @@ struct Lanes4 {
   static __m128d High(V v) { return _mm256_extractf128_pd(v, 1); }
   static V Load(const double* p) { return _mm256_loadu_pd(p); }
   static void Store(double* p, V v) { _mm256_storeu_pd(p, v); }
+  // The first `count` (1 to 4) values of p, lanes past them zero, and back;
+  // memory past them is not touched.
+  static __m256i FirstLanes(int count) {
+    return _mm256_cmpgt_epi64(_mm256_set1_epi64x(count), _mm256_setr_epi64x(0, 1, 2, 3));
+  }
+  static V LoadFirst(const double* p, int count) {
+    return _mm256_maskload_pd(p, FirstLanes(count));
+  }
+  static void StoreFirst(double* p, int count, V v) {
+    _mm256_maskstore_pd(p, FirstLanes(count), v);
+  }
   static V Set1(double v) { return _mm256_set1_pd(v); }
   static V Add(V a, V b) { return _mm256_add_pd(a, b); }
   static V Sub(V a, V b) { return _mm256_sub_pd(a, b); }
@@ -29,6 +40,11 @@ struct Lanes4 {
   static V Select(Mask m, V fresh, V old) { return _mm256_blendv_pd(old, fresh, m); }
   static Mask Both(Mask a, Mask b) { return _mm256_and_pd(a, b); }
   static bool Any(Mask m) { return _mm256_movemask_pd(m) != 0; }
+  // Lane j takes lane kj of v.
+  template <int k0, int k1, int k2, int k3>
+  static V Permute(V v) {
+    return _mm256_permute4x64_pd(v, k0 | (k1 << 2) | (k2 << 4) | (k3 << 6));
+  }
   // Lanes where low < v <= high.
   static Mask Between(V v, V low, V high) {
     return _mm256_and_pd(Less(low, v), _mm256_cmp_pd(v, high, _CMP_LE_OS));

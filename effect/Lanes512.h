@@ -14,6 +14,15 @@ struct Lanes8 {
 
   static V Load(const double* p) { return _mm512_loadu_pd(p); }
   static void Store(double* p, V v) { _mm512_storeu_pd(p, v); }
+  // The first `count` (1 to 8) values of p, lanes past them zero, and back;
+  // memory past them is not touched.
+  static Mask FirstLanes(int count) { return static_cast<Mask>((1u << count) - 1); }
+  static V LoadFirst(const double* p, int count) {
+    return _mm512_maskz_loadu_pd(FirstLanes(count), p);
+  }
+  static void StoreFirst(double* p, int count, V v) {
+    _mm512_mask_storeu_pd(p, FirstLanes(count), v);
+  }
   static V Set1(double v) { return _mm512_set1_pd(v); }
   static V Add(V a, V b) { return _mm512_add_pd(a, b); }
   static V Sub(V a, V b) { return _mm512_sub_pd(a, b); }

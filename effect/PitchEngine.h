@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "effect/PitchMapping.h"
+#include "effect/PitchTaps.h"
+#include "effect/SimdKernels.h"
 
 // Two-tap delay-line pitch shifter: the taps' delays sweep in a sawtooth at
 // the window rate, half a period apart, crossfaded by a triangle so that each
@@ -44,11 +46,13 @@ class PitchEngine {
 
   // One sample: x feeds the line; dry is added in the harmony modes. The
   // interpolating variant reads between samples, the other rounds down.
+  // The plain per-sample code; Process is held to its bits.
   double StepInterpolating(double x, double dry) { return Step<true>(x, dry); }
   double StepNearest(double x, double dry) { return Step<false>(x, dry); }
   // The steps of `count` samples in turn, with the same results: source(i)
-  // gives sample i's PitchFrame, sink(i, y) takes its result, each sample's
-  // source before its sink.
+  // gives sample i's PitchFrame, sink(i, y) takes its result. The sweep runs
+  // sample by sample and the taps a run at a time on the active
+  // instruction set: every source is called before the run's sinks.
   template <bool kInterpolate, class Source, class Sink>
   void Process(int count, Source source, Sink sink);
 
@@ -61,9 +65,30 @@ class PitchEngine {
   std::size_t HeapBytes() const { return line_ ? sizeof(double) * length_ : 0; }
 
  private:
+  // Samples whose sweep is computed before their taps are.
+  static constexpr int kRunSamples = 256;
+  static constexpr int kRunArray = kRunSamples + kPitchTapsPadding;
+
+  // Advances the sweep by one sample.
+  struct Sweep {
+    double depth, phase1, phase2, triangle;
+    void Advance(const PitchMapping& m, double depthStep);
+  };
+
   template <bool kInterpolate>
   double Step(double x, double dry);
   void CheckPedal();
+  // Copies n samples between the run array and the line from slot first on,
+  // around the line's end.
+  static void CopyAroundLine(double* line, int length, int first, int n, double* run,
+                             bool intoLine);
+  Sweep CurrentSweep() const { return {depth_, phase1_, phase2_, triangle_}; }
+  void KeepSweep(const Sweep& s) {
+    depth_ = s.depth;
+    phase1_ = s.phase1;
+    phase2_ = s.phase2;
+    triangle_ = s.triangle;
+  }
 
   std::unique_ptr<double[]> line_;
   int length_ = 0;
@@ -81,7 +106,48 @@ class PitchEngine {
   double lastPedalSeen_ = -1.0;
   double sampleRate_ = 44100.0;
   PitchMapping mapping_;
+
+  // One run's inputs, sweep, overwritten line values and results, with the
+  // kernels' padding.
+  alignas(64) double runPhase1_[kRunArray] = {};
+  alignas(64) double runPhase2_[kRunArray] = {};
+  alignas(64) double runTriangle_[kRunArray] = {};
+  alignas(64) double runDepth_[kRunArray] = {};
+  alignas(64) double runX_[kRunArray] = {};
+  alignas(64) double runDry_[kRunArray] = {};
+  alignas(64) double runOld_[kRunArray] = {};
+  alignas(64) double runY_[kRunArray] = {};
 };
+
+inline void PitchEngine::CopyAroundLine(double* line, int length, int first, int n, double* run,
+                                        bool intoLine) {
+  const int before = std::min(n, length - first);
+  if (intoLine) {
+    std::copy_n(run, before, line + first);
+    std::copy_n(run + before, n - before, line);
+  } else {
+    std::copy_n(line + first, before, run);
+    std::copy_n(line, n - before, run + before);
+  }
+}
+
+inline void PitchEngine::Sweep::Advance(const PitchMapping& m, double depthStep) {
+  depth = depth + depthStep;
+  phase2 = phase2 + m.phaseIncrement;
+  phase1 = phase1 + m.phaseIncrement;
+  if (phase1 > 1.0) {
+    phase1 = 0.0;
+    phase2 = 0.5;
+    triangle = 0.0 + m.doubleIncrement;
+  } else {
+    if (phase2 > 1.0) phase2 = 0.0;
+    if (phase1 > 0.5) {
+      triangle = triangle - m.doubleIncrement;
+    } else {
+      triangle = triangle + m.doubleIncrement;
+    }
+  }
+}
 
 inline void PitchEngine::CheckPedal() {
   depthStep_ = 0.0;
@@ -95,92 +161,90 @@ inline void PitchEngine::CheckPedal() {
 
 template <bool kInterpolate>
 double PitchEngine::Step(double x, double dry) {
-  double y = 0.0;
-  Process<kInterpolate>(
-      1,
-      [x, dry](int) {
-        return PitchFrame{x, dry};
-      },
-      [&y](int, double v) { y = v; });
+  if (sampleCount_ >= blockLength_) CheckPedal();
+  ++sampleCount_;
+  Sweep sweep = CurrentSweep();
+  sweep.Advance(mapping_, depthStep_);
+  KeepSweep(sweep);
+
+  const double e1 = (sweep.phase1 - 0.5) * mapping_.direction + 0.5;
+  const double e2 = (sweep.phase2 - 0.5) * mapping_.direction + 0.5;
+  const double position1 = (1.0 - e1 * sweep.depth) * length_;
+  const double position2 = (1.0 - e2 * sweep.depth) * length_;
+
+  // Positions lie within 0.75 L .. L and the write index below L, so one
+  // subtraction does what a remainder would.
+  const auto wrap = [this](int i) { return i >= length_ ? i - length_ : i; };
+  const auto read = [&](double position) {
+    const int offset = static_cast<int>(position);
+    const int i = wrap(writeIndex_ + offset);
+    if constexpr (kInterpolate) {
+      // position is positive, so truncation is the floor.
+      const double f = position - offset;
+      return (1.0 - f) * line_[i] + f * line_[wrap(i + 1)];
+    } else {
+      return line_[i];
+    }
+  };
+
+  line_[writeIndex_] = x;
+  const double tap1 = read(position1);
+  const double tap2 = read(position2);
+  writeIndex_ = wrap(writeIndex_ + 1);
+
+  const double weight = sweep.triangle > 1.0 ? 1.0 : (sweep.triangle < 0.0 ? 0.0 : sweep.triangle);
+  double y = (1.0 - weight) * tap2 + weight * tap1;
+  if (mapping_.addsDry) y = y + dry;
   return y;
 }
 
 template <bool kInterpolate, class Source, class Sink>
 void PitchEngine::Process(int count, Source source, Sink sink) {
+  const SimdKernels& kernels = KernelsFor(ActiveSimdPath());
   for (int at = 0; at < count;) {
     if (sampleCount_ >= blockLength_) CheckPedal();
-    // Up to the next pedal check the mapping and the depth step stay fixed,
-    // and the sweep lives in locals that the stores into the line (or the
-    // sink) cannot alias, so it stays in registers.
-    const int end = at + std::min(count - at, blockLength_ - sampleCount_);
-    sampleCount_ += end - at;
+    // Up to the next pedal check the mapping and the depth step stay fixed.
+    const int n = std::min({count - at, blockLength_ - sampleCount_, kRunSamples});
+    sampleCount_ += n;
     const double depthStep = depthStep_;
-    const double increment = mapping_.phaseIncrement;
-    const double doubleIncrement = mapping_.doubleIncrement;
-    const double direction = mapping_.direction;
+    const PitchMapping mapping = mapping_;
     const int length = length_;
-    const bool addDry = mapping_.addsDry;
     double* const line = line_.get();
-    double depth = depth_;
-    double phase1 = phase1_;
-    double phase2 = phase2_;
-    double triangle = triangle_;
-    int writeIndex = writeIndex_;
-
-    // Positions lie within 0.75 L .. L and the write index below L, so one
-    // subtraction does what a remainder would.
-    const auto wrap = [length](int i) { return i >= length ? i - length : i; };
-    const auto read = [&](double position) {
-      const int offset = static_cast<int>(position);
-      const int i = wrap(writeIndex + offset);
-      if constexpr (kInterpolate) {
-        // position is positive, so truncation is the floor.
-        const double f = position - offset;
-        return (1.0 - f) * line[i] + f * line[wrap(i + 1)];
-      } else {
-        return line[i];
-      }
-    };
-
-    for (; at < end; ++at) {
-      const PitchFrame frame = source(at);
-      depth = depth + depthStep;
-
-      phase2 = phase2 + increment;
-      phase1 = phase1 + increment;
-      if (phase1 > 1.0) {
-        phase1 = 0.0;
-        phase2 = 0.5;
-        triangle = 0.0 + doubleIncrement;
-      } else {
-        if (phase2 > 1.0) phase2 = 0.0;
-        if (phase1 > 0.5) {
-          triangle = triangle - doubleIncrement;
-        } else {
-          triangle = triangle + doubleIncrement;
-        }
-      }
-
-      const double e1 = (phase1 - 0.5) * direction + 0.5;
-      const double e2 = (phase2 - 0.5) * direction + 0.5;
-      const double position1 = (1.0 - e1 * depth) * length;
-      const double position2 = (1.0 - e2 * depth) * length;
-
-      line[writeIndex] = frame.x;
-      const double tap1 = read(position1);
-      const double tap2 = read(position2);
-      writeIndex = wrap(writeIndex + 1);
-
-      const double weight = triangle > 1.0 ? 1.0 : (triangle < 0.0 ? 0.0 : triangle);
-      double y = (1.0 - weight) * tap2 + weight * tap1;
-      if (addDry) y = y + frame.dry;
-      sink(at, y);
+    const int firstWrite = writeIndex_;
+    // The inputs apart from the sweep: the sweep's additions wait on each
+    // other, the inputs' work does not.
+    for (int j = 0; j < n; ++j) {
+      const PitchFrame frame = source(at + j);
+      runX_[j] = frame.x;
+      runDry_[j] = frame.dry;
     }
+    Sweep sweep = CurrentSweep();
+    for (int j = 0; j < n; ++j) {
+      sweep.Advance(mapping, depthStep);
+      runDepth_[j] = sweep.depth;
+      runPhase1_[j] = sweep.phase1;
+      runPhase2_[j] = sweep.phase2;
+      runTriangle_[j] = sweep.triangle;
+    }
+    KeepSweep(sweep);
+    // Sample j's write replaces slot firstWrite + j; what the slot after it
+    // held before is kept first.
+    const auto wrap = [length](int i) { return i >= length ? i - length : i; };
+    if constexpr (kInterpolate)
+      CopyAroundLine(line, length, wrap(firstWrite + 1), n, runOld_, false);
+    CopyAroundLine(line, length, firstWrite, n, runX_, true);
+    writeIndex_ = wrap(firstWrite + n);
 
-    depth_ = depth;
-    phase1_ = phase1;
-    phase2_ = phase2;
-    triangle_ = triangle;
-    writeIndex_ = writeIndex;
+    const PitchTaps taps = {
+        line,       length,       firstWrite, mapping.direction, mapping.addsDry, runPhase1_,
+        runPhase2_, runTriangle_, runDepth_,  runDry_,           runOld_,         runY_,
+        n};
+    if constexpr (kInterpolate) {
+      kernels.runPitchTapsInterpolating(taps);
+    } else {
+      kernels.runPitchTapsNearest(taps);
+    }
+    for (int j = 0; j < n; ++j) sink(at + j, runY_[j]);
+    at += n;
   }
 }

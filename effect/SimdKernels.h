@@ -2,6 +2,7 @@
 
 #include "effect/BiquadBank.h"
 #include "effect/OnePoleBank.h"
+#include "effect/PitchTaps.h"
 #include "effect/SimdPath.h"
 
 // What the drive stage (input filter, three clipping branches, level) reads
@@ -21,6 +22,10 @@ struct SimdKernels {
   void (*runSeries)(BiquadSlots& slots, int first, int last, double* samples, int count);
   // Everything before the tone pair, on each sample of `samples` in place.
   void (*runDriveStage)(const DriveStageFilters& filters, double* samples, int count);
+  // The pitch engine's taps (PitchEngine::Step after its sweep), reading
+  // between samples or rounding down.
+  void (*runPitchTapsInterpolating)(const PitchTaps& taps);
+  void (*runPitchTapsNearest)(const PitchTaps& taps);
 };
 
 extern const SimdKernels kSse2Kernels;

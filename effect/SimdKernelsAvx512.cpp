@@ -6,9 +6,12 @@
 #include "effect/DriveStageKernel.h"
 #include "effect/Lanes256.h"
 #include "effect/Lanes512.h"
+#include "effect/PitchKernels.h"
 #include "effect/SimdKernels.h"
 
 const SimdKernels kAvx512Kernels = {
     SeriesKernel<Lanes8, 2>::Run<3>,
-    DriveStageKernel<Lanes4, Lanes8>::Run,
+    DriveStageKernel<Lanes4, Lanes8, true>::Run,
+    RunPitchTapsInterpolatingAvx512,
+    RunPitchTapsNearestAvx512,
 };

@@ -4,7 +4,10 @@
 #     that Debian's lv2-dev installs (sord_validate);
 #   - lv2ls finds the plug-in in the build tree's lv2/ folder;
 #   - lv2info shows every port with the expected symbol, name, range, default,
-#     properties and number of scale points;
+#     properties and number of scale points, and the X11 UI in its own shared
+#     object;
+#   - each shared object exports only its descriptor, and the audio one does
+#     without the window system;
 #   - renders through lv2apply equal corvalent-render's renders through the
 #     VST module, sample for sample, with the same control values. lv2apply
 #     runs the plug-in one frame per call, so the VST render does the same.
@@ -103,6 +106,44 @@ $(cat "$work/ports.diff")"
   fi
 }
 
+check_ui() {
+  local ui_lines
+  ui_lines=$(lv2info "$uri" 2>/dev/null | awk '/^\tUIs:/ { on = 1; next } on && /^\t[A-Z]/ { on = 0 } on { sub(/^\t+/, ""); print }')
+  local expected_ui="urn:velorbit:corvalent:ui
+Class:  http://lv2plug.in/ns/extensions/ui#X11UI
+Binary: file://$bundle/Corvalent_ui.so
+Bundle: file://$bundle/"
+  if [ "$ui_lines" = "$expected_ui" ]; then
+    echo "lv2info: the X11 UI in Corvalent_ui.so"
+  else
+    fail "lv2info shows other UIs than expected:
+$ui_lines"
+  fi
+}
+
+# The dynamic symbols a shared object defines, one a line.
+exports_of() {
+  nm -D --defined-only "$1" 2>/dev/null | awk '{ print $NF }'
+}
+
+check_objects() {
+  local object expected
+  for object in Corvalent.so:lv2_descriptor Corvalent_ui.so:lv2ui_descriptor; do
+    expected=${object#*:}
+    object=$bundle/${object%%:*}
+    if [ "$(exports_of "$object")" = "$expected" ]; then
+      echo "$(basename "$object") exports $expected only"
+    else
+      fail "$object exports: $(exports_of "$object" | tr '\n' ' ')"
+    fi
+  done
+  if readelf -d "$bundle/Corvalent.so" | grep -q 'NEEDED.*libX11'; then
+    fail "Corvalent.so links the window system"
+  else
+    echo "Corvalent.so runs without the window system"
+  fi
+}
+
 # One line per render: parameter index=value pairs. Control port k carries
 # parameter k; the values are real values, which for these 0..1 parameters
 # equal the normalised values corvalent-render sets.
@@ -157,6 +198,8 @@ check_data_files
 check_vocabulary
 check_listed
 check_ports
+check_ui
+check_objects
 compare_renders
 
 [ $failures -eq 0 ] || { echo "lv2-check: $failures failed" >&2; exit 1; }

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "tools/HostPlatform.h"
+#include "tools/Pcm16.h"
 
 namespace render {
 namespace {
@@ -79,6 +81,41 @@ class SndfileReader final : public AudioReader {
   SNDFILE* file_;
 };
 
+// 16-bit PCM in a container that stores it plainly: the samples are read as
+// they lie in the file and converted here, many times faster than through
+// libsndfile's conversion and with the same values.
+class Pcm16Reader final : public AudioReader {
+ public:
+  Pcm16Reader(SNDFILE* file, const StreamFormat& format, bool swapBytes)
+      : file_(file), swapBytes_(swapBytes) {
+    format_ = format;
+  }
+  ~Pcm16Reader() override { sf_close(file_); }
+  Pcm16Reader(const Pcm16Reader&) = delete;
+  Pcm16Reader& operator=(const Pcm16Reader&) = delete;
+
+  long long Read(float* interleaved, long long frames, std::string& error) override {
+    const size_t samples = static_cast<size_t>(frames) * static_cast<size_t>(format_.channels);
+    if (samples_.size() < samples) samples_.resize(samples);
+    const sf_count_t bytes = sf_read_raw(file_, samples_.data(),
+                                         static_cast<sf_count_t>(samples * sizeof(std::int16_t)));
+    if (bytes == 0 && sf_error(file_) != SF_ERR_NO_ERROR) {
+      error = std::string("cannot read the input file: ") + sf_strerror(file_);
+      return -1;
+    }
+    const long long got = static_cast<long long>(bytes) /
+                          static_cast<long long>(sizeof(std::int16_t)) / format_.channels;
+    Pcm16ToFloat(samples_.data(), static_cast<size_t>(got) * static_cast<size_t>(format_.channels),
+                 swapBytes_, interleaved);
+    return got;
+  }
+
+ private:
+  SNDFILE* file_;
+  bool swapBytes_;
+  std::vector<std::int16_t> samples_;
+};
+
 class MemoryReader final : public AudioReader {
  public:
   explicit MemoryReader(AudioData audio) : audio_(std::move(audio)) {
@@ -144,6 +181,7 @@ class SndfileWriter final : public AudioWriter {
   SndfileWriter(const SndfileWriter&) = delete;
   SndfileWriter& operator=(const SndfileWriter&) = delete;
 
+  SNDFILE* File() const { return file_; }
   bool Write(const float* interleaved, long long frames, std::string& error) override {
     if (sf_writef_float(file_, interleaved, frames) != frames) {
       error = std::string("cannot write the output file: ") + sf_strerror(file_);
@@ -166,6 +204,34 @@ class SndfileWriter final : public AudioWriter {
 
  private:
   SNDFILE* file_;
+};
+
+// The writing side of Pcm16Reader: converted here, written as they lie.
+class Pcm16Writer final : public AudioWriter {
+ public:
+  Pcm16Writer(SNDFILE* file, int channels, bool swapBytes)
+      : file_(file), channels_(static_cast<size_t>(channels)), swapBytes_(swapBytes) {}
+  Pcm16Writer(const Pcm16Writer&) = delete;
+  Pcm16Writer& operator=(const Pcm16Writer&) = delete;
+
+  bool Write(const float* interleaved, long long frames, std::string& error) override {
+    const size_t samples = static_cast<size_t>(frames) * channels_;
+    if (samples_.size() < samples) samples_.resize(samples);
+    FloatToPcm16(interleaved, samples, swapBytes_, samples_.data());
+    const auto bytes = static_cast<sf_count_t>(samples * sizeof(std::int16_t));
+    if (sf_write_raw(file_.File(), samples_.data(), bytes) != bytes) {
+      error = std::string("cannot write the output file: ") + sf_strerror(file_.File());
+      return false;
+    }
+    return true;
+  }
+  bool Finish(std::string& error) override { return file_.Finish(error); }
+
+ private:
+  SndfileWriter file_;
+  size_t channels_;
+  bool swapBytes_;
+  std::vector<std::int16_t> samples_;
 };
 
 SampleBits BitsOf(int format) {
@@ -196,6 +262,26 @@ int SubtypeOf(SampleBits bits) {
       break;
   }
   return SF_FORMAT_FLOAT;
+}
+
+// 16-bit PCM that these containers hold sample after sample, in one byte
+// order, so that it can be read and written raw.
+bool PlainPcm16(int format) {
+  if ((format & SF_FORMAT_SUBMASK) != SF_FORMAT_PCM_16) return false;
+  switch (format & SF_FORMAT_TYPEMASK) {
+    case SF_FORMAT_WAV:
+    case SF_FORMAT_WAVEX:
+    case SF_FORMAT_W64:
+    case SF_FORMAT_RF64:
+    case SF_FORMAT_AIFF:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool NeedsByteSwap(SNDFILE* file) {
+  return sf_command(file, SFC_RAW_DATA_NEEDS_ENDSWAP, nullptr, 0) == SF_TRUE;
 }
 
 const Container* ContainerOf(const std::string& path) {
@@ -250,6 +336,9 @@ std::unique_ptr<AudioReader> OpenAudioReader(const std::string& path, const RawF
   format.channels = info.channels;
   format.frames = info.frames;
   format.bits = BitsOf(info.format);
+  if (PlainPcm16(info.format)) {
+    return std::make_unique<Pcm16Reader>(file, format, NeedsByteSwap(file));
+  }
   return std::make_unique<SndfileReader>(file, format);
 }
 
@@ -303,6 +392,9 @@ std::unique_ptr<AudioWriter> CreateAudioWriter(const std::string& path,
   sf_command(file, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
   // Out-of-range floats would wrap in integer formats; clip them instead.
   sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+  if (PlainPcm16(info.format)) {
+    return std::make_unique<Pcm16Writer>(file, channels, NeedsByteSwap(file));
+  }
   return std::make_unique<SndfileWriter>(file);
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <set>
+#include <type_traits>
 
 #include "tools/Automation.h"
 #include "tools/DemoSignal.h"
@@ -136,6 +137,19 @@ void PrintSummary(long long frames, double sampleRate, const SignalStats& stats,
   }
 }
 
+// Runs body with the frame stride as a constant for mono and stereo files,
+// whose copies the compiler can then vectorise.
+template <typename Body>
+void WithStride(int channels, Body body) {
+  if (channels == 2) {
+    body(std::integral_constant<int, 2>());
+  } else if (channels == 1) {
+    body(std::integral_constant<int, 1>());
+  } else {
+    body(channels);
+  }
+}
+
 // One channel of interleaved file frames into a plug-in buffer; channels the
 // file lacks are silence (a mono source feeds the first input only).
 template <typename Sample>
@@ -144,14 +158,18 @@ void TakeChannel(const float* frames, int channels, int c, int count, Sample* ou
     std::fill_n(out, count, Sample(0));
     return;
   }
-  const float* from = frames + c;
-  for (int i = 0; i < count; ++i, from += channels) out[i] = *from;
+  WithStride(channels, [&](auto stride) {
+    const float* from = frames + c;
+    for (int i = 0; i < count; ++i) out[i] = from[i * stride];
+  });
 }
 
 template <typename Sample>
 void PutChannel(const Sample* in, int count, int channels, int c, float* frames) {
-  float* to = frames + c;
-  for (int i = 0; i < count; ++i, to += channels) *to = static_cast<float>(in[i]);
+  WithStride(channels, [&](auto stride) {
+    float* to = frames + c;
+    for (int i = 0; i < count; ++i) to[i * stride] = static_cast<float>(in[i]);
+  });
 }
 
 // The host's buffers: interleaved file frames on one side, planar plug-in

@@ -3,8 +3,11 @@
 // the finite samples, how many went beyond full scale, how many are not
 // finite at all.
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace render {
 
@@ -12,29 +15,52 @@ class SignalStats {
  public:
   void Add(const float* samples, long long count) {
     counted_ += count;
-    // Four sums in registers keep the additions from waiting on each other;
-    // the totals are the same on every run.
-    double sums[4] = {};
-    float peak = peak_;
-    long long nonFinite = 0;
-    long long clipped = 0;
+    // Four lanes of sums, peaks and counts, sample i in lane i mod 4: the
+    // additions do not wait on each other and the totals are the same on
+    // every run.
+    const __m128 magnitudeBits = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const __m128 largestFinite = _mm_set1_ps(kLargestFinite);
+    const __m128 fullScale = _mm_set1_ps(1.0f);
+    __m128 peaks = _mm_set1_ps(peak_);
+    __m128i nonFinite = _mm_setzero_si128();
+    __m128i clipped = _mm_setzero_si128();
+    __m128d sums01 = _mm_setzero_pd();
+    __m128d sums23 = _mm_setzero_pd();
     long long i = 0;
+    // The lane counts stay far below 2^31 for the blocks a render adds.
     for (; i + 4 <= count; i += 4) {
-      for (int lane = 0; lane < 4; ++lane) {
-        const float kept = Kept(samples[i + lane], nonFinite, clipped);
-        peak = std::max(peak, kept);
-        sums[lane] += static_cast<double>(kept) * static_cast<double>(kept);
-      }
+      const __m128 magnitude = _mm_and_ps(_mm_loadu_ps(samples + i), magnitudeBits);
+      // NaN fails every comparison: it is counted as not finite and kept as 0.
+      const __m128 finite = _mm_cmple_ps(magnitude, largestFinite);
+      const __m128 kept = _mm_and_ps(magnitude, finite);
+      nonFinite =
+          _mm_sub_epi32(nonFinite, _mm_castps_si128(_mm_cmpnle_ps(magnitude, largestFinite)));
+      clipped = _mm_sub_epi32(clipped, _mm_castps_si128(_mm_cmpgt_ps(kept, fullScale)));
+      peaks = _mm_max_ps(peaks, kept);
+      const __m128d kept01 = _mm_cvtps_pd(kept);
+      const __m128d kept23 = _mm_cvtps_pd(_mm_movehl_ps(kept, kept));
+      sums01 = _mm_add_pd(sums01, _mm_mul_pd(kept01, kept01));
+      sums23 = _mm_add_pd(sums23, _mm_mul_pd(kept23, kept23));
+    }
+    double sums[4];
+    _mm_storeu_pd(sums, sums01);
+    _mm_storeu_pd(sums + 2, sums23);
+    float peak[4];
+    _mm_storeu_ps(peak, peaks);
+    std::int32_t counts[8];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(counts), nonFinite);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(counts + 4), clipped);
+    for (int lane = 0; lane < 4; ++lane) {
+      peak_ = std::max(peak_, peak[lane]);
+      nonFinite_ += counts[lane];
+      clipped_ += counts[4 + lane];
     }
     for (; i < count; ++i) {
-      const float kept = Kept(samples[i], nonFinite, clipped);
-      peak = std::max(peak, kept);
+      const float kept = Kept(samples[i], nonFinite_, clipped_);
+      peak_ = std::max(peak_, kept);
       sums[0] += static_cast<double>(kept) * static_cast<double>(kept);
     }
     for (int lane = 0; lane < 4; ++lane) sumSquares_[lane] += sums[lane];
-    peak_ = peak;
-    nonFinite_ += nonFinite;
-    clipped_ += clipped;
   }
 
   double Peak() const { return peak_; }
@@ -49,8 +75,9 @@ class SignalStats {
  private:
   // The sample's magnitude, or 0 for one that is not finite (NaN fails every
   // comparison, so it is counted here too).
+  static constexpr float kLargestFinite = 3.40282347e38f;
+
   static float Kept(float sample, long long& nonFinite, long long& clipped) {
-    constexpr float kLargestFinite = 3.40282347e38f;
     const float magnitude = std::fabs(sample);
     const bool finite = magnitude <= kLargestFinite;
     nonFinite += finite ? 0 : 1;

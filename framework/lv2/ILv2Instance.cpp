@@ -12,19 +12,12 @@
 #include <limits>
 
 #include "framework/core/Trace.h"
+#include "framework/lv2/Lv2Features.h"
 
 namespace {
 
 // The key the state block is stored under.
 constexpr char kStateBlockKey[] = "urn:velorbit:lv2:state-block";
-
-const void* FindFeature(const LV2_Feature* const* features, const char* uri) {
-  if (features == nullptr) return nullptr;
-  for (const LV2_Feature* const* f = features; *f != nullptr; ++f) {
-    if ((*f)->URI != nullptr && std::strcmp((*f)->URI, uri) == 0) return (*f)->data;
-  }
-  return nullptr;
-}
 
 // The host's largest block, else its usual one, else the default; at most
 // the largest the binding keeps.

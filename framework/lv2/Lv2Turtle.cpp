@@ -18,6 +18,7 @@ constexpr char kPrefixes[] =
     "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
     "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
     "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
+    "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
     "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
     "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
 
@@ -95,10 +96,18 @@ std::string MidiPort(uint32_t index) {
 }  // namespace
 
 std::string ManifestTurtle(const Lv2BundleInfo& info) {
-  return "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
-         "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n\n<" +
-         info.uri + ">\n    a lv2:Plugin ;\n    lv2:binary <" + info.binary +
-         "> ;\n    rdfs:seeAlso <" + info.dataFile + "> .\n";
+  std::string out =
+      "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+      "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n" +
+      std::string(info.uiUri.empty() ? ""
+                                     : "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n") +
+      "\n<" + info.uri + ">\n    a lv2:Plugin ;\n    lv2:binary <" + info.binary +
+      "> ;\n    rdfs:seeAlso <" + info.dataFile + "> .\n";
+  if (!info.uiUri.empty()) {
+    out += "\n<" + info.uiUri + ">\n    a ui:X11UI ;\n    lv2:binary <" + info.uiBinary +
+           "> ;\n    rdfs:seeAlso <" + info.dataFile + "> .\n";
+  }
+  return out;
 }
 
 std::string PluginTurtle(const IProcessorBase& plug, const Lv2BundleInfo& info) {
@@ -107,8 +116,10 @@ std::string PluginTurtle(const IProcessorBase& plug, const Lv2BundleInfo& info) 
   std::string out = kPrefixes;
   out += "<" + info.uri + ">\n    a lv2:Plugin , doap:Project ;\n    doap:name " +
          Quoted(plug.EffectName()) + " ;\n    doap:license <" + info.licenceUri +
-         "> ;\n    doap:maintainer [ foaf:name " + Quoted(plug.VendorName()) +
-         " ] ;\n    rdfs:comment \"No custom user interface: hosts show their own controls.\" ;\n"
+         "> ;\n    doap:maintainer [ foaf:name " + Quoted(plug.VendorName()) + " ] ;\n" +
+         (info.uiUri.empty()
+              ? "    rdfs:comment \"No custom user interface: hosts show their own controls.\" ;\n"
+              : "    ui:ui <" + info.uiUri + "> ;\n") +
          "    lv2:optionalFeature lv2:hardRTCapable , urid:map , opts:options ;\n"
          "    lv2:extensionData state:interface ;\n    lv2:port\n";
   std::vector<std::string> ports;
@@ -126,5 +137,13 @@ std::string PluginTurtle(const IProcessorBase& plug, const Lv2BundleInfo& info) 
   ports.push_back(MidiPort(layout.MidiIn()));
   for (size_t i = 0; i < ports.size(); ++i)
     out += ports[i] + (i + 1 < ports.size() ? " ,\n" : " .\n");
+  if (!info.uiUri.empty()) {
+    // The editor needs the host's window to live in, ticks on the host's idle
+    // calls and sends the user's changes from them, and has one size.
+    out += "\n<" + info.uiUri +
+           ">\n    a ui:X11UI ;\n    lv2:requiredFeature ui:parent ;\n"
+           "    lv2:optionalFeature ui:idleInterface , ui:resize , ui:touch , ui:noUserResize ;\n"
+           "    lv2:extensionData ui:idleInterface .\n";
+  }
   return out;
 }

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
 #include "effect/PitchEngine.h"
 #include "effect/PitchMapping.h"
+#include "tests/effect/ForcedSimdPath.h"
 
 namespace {
 
@@ -83,13 +85,18 @@ TEST(PitchEngine, DepthRampsOverOneControlBlock) {
   EXPECT_NEAR(engine.Depth(), 0.2500000000768404, 1e-14);
 }
 
-// Blocks of every length from 1 to 300 split the control blocks anywhere;
-// the pedal moves between blocks and the rate changes halfway.
+// Blocks of every length from 1 to 300 split the control blocks and the
+// kernels' runs anywhere; the pedal moves between blocks (ramping the depth
+// down to zero, where the taps reach the far end of the line) and the rate
+// changes halfway. Every tenth input is a negative zero, whose sign the far
+// end's interpolation keeps only with the right neighbour.
 template <bool kInterpolate>
-void ExpectBlocksMatchSingleSteps(int mode) {
+void ExpectBlocksMatchSingleSteps(int mode, SimdPath path) {
   PitchEngine single, blocks;
   std::mt19937 random(static_cast<unsigned>(mode));
-  std::uniform_real_distribution<double> sample(-0.5, 0.5);
+  std::uniform_real_distribution<double> uniform(-0.5, 0.5);
+  int drawn = 0;
+  const auto sample = [&](std::mt19937& r) { return ++drawn % 10 == 0 ? -0.0 : uniform(r); };
   for (double rate : {44100.0, 8000.0}) {
     for (PitchEngine* e : {&single, &blocks}) {
       ASSERT_TRUE(e->Reset(static_cast<int>(rate)));
@@ -109,15 +116,19 @@ void ExpectBlocksMatchSingleSteps(int mode) {
       }
       blocks.Process<kInterpolate>(
           length, [&in](int i) { return in[i]; }, [&out](int i, double y) { out[i] = y; });
-      ASSERT_TRUE(out == expected) << "mode " << mode << " rate " << rate << " block " << length;
+      ASSERT_EQ(std::memcmp(out.data(), expected.data(), sizeof(double) * out.size()), 0)
+          << SimdPathName(path) << " mode " << mode << " rate " << rate << " block " << length;
     }
   }
 }
 
-TEST(PitchEngine, BlocksGiveTheBitsOfSingleSteps) {
-  for (int mode : {0, 4, 9, 11, 13}) {
-    ExpectBlocksMatchSingleSteps<true>(mode);
-    ExpectBlocksMatchSingleSteps<false>(mode);
+TEST(PitchEngine, BlocksGiveTheBitsOfSingleStepsOnEveryPath) {
+  for (SimdPath path : SupportedPaths()) {
+    const ForcedPath forced(path);
+    for (int mode : {0, 4, 9, 11, 13}) {
+      ExpectBlocksMatchSingleSteps<true>(mode, path);
+      ExpectBlocksMatchSingleSteps<false>(mode, path);
+    }
   }
 }
 

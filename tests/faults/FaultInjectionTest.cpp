@@ -20,7 +20,7 @@
 #include "tests/faults/FailingAllocator.h"
 #include "tests/support/FixtureImages.h"
 #if defined(CORVALENT_X11_EDITOR)
-#include "tests/support/X11TestHost.h"
+#include "tests/x11/X11TestHost.h"
 #endif
 
 namespace {

@@ -35,7 +35,7 @@ TEST(Lv2DataFile, SymbolsAreValidAndUnique) {
 TEST(Lv2DataFile, PortsCarryKindRangeDefaultAndUnit) {
   const FiveParameters plug;
   const std::string ttl =
-      PluginTurtle(plug, {"urn:test", "Test.so", "Test.ttl", "urn:licence", {}});
+      PluginTurtle(plug, {"urn:test", "Test.so", "Test.ttl", "urn:licence", {}, "", ""});
   const std::vector<std::string> expected = {
       "doap:maintainer [ foaf:name \"Maker \\\"M\\\"\" ]",
       "lv2:index 0 ;\n        lv2:symbol \"in_1\"",
@@ -57,6 +57,33 @@ TEST(Lv2DataFile, PortsCarryKindRangeDefaultAndUnit) {
     EXPECT_NE(ttl.find(part), std::string::npos) << part << "\nnot in:\n" << ttl;
   }
   EXPECT_EQ(ttl.find("lv2:index 8"), std::string::npos);
+}
+
+// The UI is named by the plug-in, listed in the manifest with its own binary
+// and described once; a bundle without one says so instead.
+TEST(Lv2DataFile, TheUiWhereThereIsOne) {
+  const FiveParameters plug;
+  Lv2BundleInfo info{"urn:test", "Test.so", "Test.ttl", "urn:licence", {}, "", ""};
+  EXPECT_EQ(ManifestTurtle(info).find("ui:"), std::string::npos);
+  EXPECT_NE(PluginTurtle(plug, info).find("rdfs:comment \"No custom user interface"),
+            std::string::npos);
+
+  info.uiUri = "urn:test:ui";
+  info.uiBinary = "Test_ui.so";
+  const std::string manifest = ManifestTurtle(info);
+  const std::string ttl = PluginTurtle(plug, info);
+  for (const std::string& part :
+       {std::string("@prefix ui: <http://lv2plug.in/ns/extensions/ui#> ."),
+        std::string("<urn:test:ui>\n    a ui:X11UI ;\n    lv2:binary <Test_ui.so> ;\n"
+                    "    rdfs:seeAlso <Test.ttl> .")}) {
+    EXPECT_NE(manifest.find(part), std::string::npos) << part << "\nnot in:\n" << manifest;
+  }
+  for (const std::string& part :
+       {std::string("    ui:ui <urn:test:ui> ;\n"),
+        std::string("<urn:test:ui>\n    a ui:X11UI ;\n    lv2:requiredFeature ui:parent ;")}) {
+    EXPECT_NE(ttl.find(part), std::string::npos) << part << "\nnot in:\n" << ttl;
+  }
+  EXPECT_EQ(ttl.find("No custom user interface"), std::string::npos);
 }
 
 }  // namespace

@@ -13,9 +13,9 @@
 
 #include "tests/validate/ValidatorHost.h"
 #if defined(_WIN32)
-#include "tests/support/Win32TestHost.h"
+#include "tests/win32/Win32TestHost.h"
 #else
-#include "tests/support/X11TestHost.h"
+#include "tests/x11/X11TestHost.h"
 #endif
 
 namespace {

@@ -213,19 +213,21 @@ TEST(Threads, HostRequestsDuringAudioLeaveTheOutputFinite) {
   host.Start(48000.0, 512);
   vst::AEffect* e = host.effect;
   std::atomic<bool> done{false};
+  // Rounds of host requests so far: the audio thread keeps going until some
+  // have overlapped it, however fast its blocks are.
+  std::atomic<int> round{0};
   bool finite = true;
   std::thread audio([&] {
     std::vector<float> left = TestTone(512, 0.0), right = TestTone(512, 1.0);
     std::vector<float> outLeft(512), outRight(512);
     float* ins[2] = {left.data(), right.data()};
     float* outs[2] = {outLeft.data(), outRight.data()};
-    for (int block = 0; block < 400; ++block) {
+    for (int block = 0; block < 400 || round < 3; ++block) {
       e->processReplacing(e, ins, outs, 512);
       for (float s : outLeft) finite = finite && std::isfinite(s);
     }
     done = true;
   });
-  int round = 0;
   while (!done) {
     // Block sizes below what the audio thread sends: served in pieces.
     e->dispatcher(e, vst::effSetBlockSize, 0, 64 + (round % 5) * 100, nullptr, 0.0f);
@@ -239,7 +241,7 @@ TEST(Threads, HostRequestsDuringAudioLeaveTheOutputFinite) {
   }
   audio.join();
   EXPECT_TRUE(finite);
-  EXPECT_GT(round, 0);
+  EXPECT_GE(round.load(), 3);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "framework/platform/win32/IEditorWin32.h"
 #include "raster/PXBitmap.h"
 #include "tests/support/TestProcessor.h"
-#include "tests/support/Win32TestHost.h"
+#include "tests/win32/Win32TestHost.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "framework/vst/VSTPluginMain.h"
 #include "framework/vst/VstAbi.h"
 #include "tests/support/FakeHost.h"
-#include "tests/support/Win32TestHost.h"
+#include "tests/win32/Win32TestHost.h"
 
 namespace {
 

@@ -18,12 +18,13 @@
 #include "effect/CorvalentEffect.h"
 #include "framework/editor/EntryValue.h"
 #include "framework/vst/VstAbi.h"
-#include "tests/support/X11TestHost.h"
+#include "tests/x11/HeadlessPicture.h"
+#include "tests/x11/X11TestHost.h"
 #include "tools/snapshot/EditorSession.h"
-#include "tools/snapshot/SnapshotScript.h"
 
 namespace {
 
+using x11test::HeadlessPicture;
 using x11test::PumpUntil;
 using x11test::X11TestHost;
 
@@ -87,24 +88,6 @@ class ModuleInstance {
   }
   vst::AEffect* effect_ = nullptr;
 };
-
-// The headless editor after the same steps, as corvalent-snapshot draws it.
-std::vector<uint32_t> HeadlessPicture(const std::string& script,
-                                      std::vector<float>* parameters = nullptr) {
-  EditorSession session;
-  std::vector<SnapshotStep> steps;
-  std::string error;
-  EXPECT_TRUE(ParseSnapshotScript(script + "\ntick\ntick\ntick", &steps, &error)) << error;
-  for (const SnapshotStep& step : steps)
-    EXPECT_TRUE(RunSnapshotStep(session, step, &error)) << error;
-  if (parameters != nullptr) {
-    parameters->clear();
-    for (int i = 0; i < 7; ++i) parameters->push_back(session.GetParameter(i));
-  }
-  std::vector<uint32_t> pixels = session.Pixels();
-  for (uint32_t& pixel : pixels) pixel &= 0xFFFFFF;
-  return pixels;
-}
 
 class ModuleEditorTest : public ::testing::Test {
  protected:

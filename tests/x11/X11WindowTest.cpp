@@ -15,7 +15,7 @@
 #include "framework/editor/EntryValue.h"
 #include "framework/platform/PlugMutex.h"
 #include "framework/platform/x11/X11EditorWindow.h"
-#include "tests/support/X11TestHost.h"
+#include "tests/x11/X11TestHost.h"
 
 namespace {
 
@@ -39,6 +39,10 @@ struct Recorded {
   IMouseKeys lastKeys;
   IMouseKeys downKeys;
   int redraws = 0;
+  // Frames collected, in all and when the last press and release arrived.
+  int collects = 0;
+  int collectsAtDown = -1;
+  int collectsAtUp = -1;
   int accepted = 0;
   double acceptedValue = -1.0;
 };
@@ -74,6 +78,7 @@ class FakeEditor : public x11::X11WindowClient {
     std::lock_guard<std::mutex> lock(mutex_);
     ++record_.downs;
     record_.downKeys = keys;
+    record_.collectsAtDown = record_.collects;
     Note(x, y, keys);
     if (keys.right && x >= kEntryControl.left && x < kEntryControl.right &&
         y >= kEntryControl.top && y < kEntryControl.bottom) {
@@ -83,6 +88,7 @@ class FakeEditor : public x11::X11WindowClient {
   void DispatchMouseUp(int x, int y, const IMouseKeys& keys) override {
     std::lock_guard<std::mutex> lock(mutex_);
     ++record_.ups;
+    record_.collectsAtUp = record_.collects;
     Note(x, y, keys);
   }
   void DispatchMouseDrag(int x, int y, const IMouseKeys& keys) override {
@@ -111,6 +117,7 @@ class FakeEditor : public x11::X11WindowClient {
   void MarkAllControlsDirty() override { Invalidate({0, 0, kWidth, kHeight}); }
   bool CollectDirty(IRectangle& rect) override {
     std::lock_guard<std::mutex> lock(mutex_);
+    ++record_.collects;
     rect = dirty_;
     dirty_ = {};
     return !rect.IsEmpty();
@@ -239,6 +246,27 @@ TEST_F(X11WindowTest, PressDragReleaseWheelDoubleClickAndKeysReachTheEditor) {
   ASSERT_TRUE(Pump(editor, [&] { return editor.Record().keys == 1; }));
   EXPECT_EQ(editor.Record().lastKey, KeyA + ('q' - 'a'));
   EXPECT_EQ(editor.window.ErrorsCaught(), 0);
+}
+
+// What watches a control (a foot switch) learns of a press at the next frame,
+// so a frame falls between every press and its release: whether the two reach
+// one tick or two ticks within one frame period.
+TEST_F(X11WindowTest, AFrameFallsBetweenEveryPressAndItsRelease) {
+  FakeEditor editor;
+  OpenAndShow(editor);
+  const unsigned long w = editor.window.Handle();
+  host.MoveTo(w, 50, 60);
+  host.Click(1);
+  ASSERT_TRUE(Pump(editor, [&] { return editor.Record().ups == 1; }));
+  Recorded r = editor.Record();
+  EXPECT_GT(r.collectsAtUp, r.collectsAtDown);
+
+  host.Button(3, true);
+  ASSERT_TRUE(Pump(editor, [&] { return editor.Record().downs == 2; }));
+  host.Button(3, false);
+  ASSERT_TRUE(Pump(editor, [&] { return editor.Record().ups == 2; }));
+  r = editor.Record();
+  EXPECT_GT(r.collectsAtUp, r.collectsAtDown);
 }
 
 TEST_F(X11WindowTest, EntryBoxCommitsTypedTextAndCancelsOnEscapeOrAClickElsewhere) {

@@ -137,6 +137,8 @@ struct X11EditorWindow::Impl {
   IRectangle pending_;
   bool grabbed_ = false;
   bool trackingLeave_ = false;
+  // A button press has reached the editor since its last frame.
+  bool pressUnseen_ = false;
   Clock::time_point lastTimer_;
   int errorsCaught_ = 0;
 
@@ -200,6 +202,7 @@ bool X11EditorWindow::Impl::Open(Window parent) {
   windowGone_ = false;
   grabbed_ = false;
   trackingLeave_ = false;
+  pressUnseen_ = false;
   errorsCaught_ = 0;
   pending_ = {};
   events_.clear();
@@ -248,19 +251,20 @@ void X11EditorWindow::Impl::Tick(bool fromHost) {
     X11ErrorTrap trap(display_);
     ReadEvents();
     if (plugMutex_ == nullptr || plugMutex_->TryLock()) {
-      bool pressed = false;
       for (XEvent& event : events_) {
-        // A press and its release that reach the same tick: the editor ticks
-        // between them, so that what watches a control (a foot switch) sees
-        // the press, as it would have had the two arrived a frame apart.
+        // A release whose press no frame has seen yet (both in this tick, or
+        // the press in a tick the connection woke within the same period):
+        // the editor ticks between them, so that what watches a control (a
+        // foot switch) sees the press, as it would have had the two arrived a
+        // frame apart.
         const bool button =
             (event.type == ButtonPress || event.type == ButtonRelease) &&
             (event.xbutton.button == kButtonLeft || event.xbutton.button == kButtonRight);
-        if (button && event.type == ButtonRelease && pressed) {
+        if (button && event.type == ButtonRelease && pressUnseen_) {
           TimerTick();
           lastTimer_ = Clock::now();
         }
-        if (button) pressed = event.type == ButtonPress;
+        if (button) pressUnseen_ = event.type == ButtonPress;
         HandleEvent(event);
       }
       events_.clear();
@@ -445,6 +449,7 @@ void X11EditorWindow::Impl::TimerTick() {
     return;
   }
   IRectangle dirty;
+  pressUnseen_ = false;
   if (client_.CollectDirty(dirty)) {
     client_.RedrawRect(dirty);
     if (entryWindow_ != 0) entryState_ = EntryState::kRefresh;

@@ -1,4 +1,4 @@
-#include "tests/support/Win32TestHost.h"
+#include "tests/win32/Win32TestHost.h"
 
 namespace win32test {
 namespace {
