@@ -1,6 +1,8 @@
 #include "effect/CorvalentEditorLayout.h"
 
 #include <iterator>
+#include <memory>
+#include <new>
 
 #include "effect/CorvalentEffect.h"
 #include "framework/editor/IBitmapControl.h"
@@ -81,22 +83,31 @@ IBitmapRef Load(IEditorBase& editor, const Image& image) {
   return editor.LoadBitmapResource(image.resourceId, image.name, image.frames);
 }
 
+// A control that could not join the list would shift every index kept after
+// it and the order drawn, so a build that ran out of memory is given up whole.
+int Add(IEditorBase& editor, IControl* control) {
+  const int index = editor.AddControl(control);
+  if (index < 0) throw std::bad_alloc();
+  return index;
+}
+
 void AddFootSwitch(CorvalentEffect& effect, IEditorBase& editor, const FootSwitch& row) {
   auto* toggle = new IToggleArea(&effect, row.toggle, row.param);
-  editor.AddControl(toggle);
+  Add(editor, toggle);
   editor.HideParameterControls(row.param, true);
-  // Adds its contact to the editor, which also takes the switch itself.
-  new StompSwitch(&effect, &editor, row.toggle.left, row.toggle.top, Load(editor, kFootSwitch),
-                  toggle);
+  if (!StompSwitch::Create(&effect, &editor, row.toggle.left, row.toggle.top,
+                           Load(editor, kFootSwitch), toggle)) {
+    throw std::bad_alloc();
+  }
 }
 
 int AddKnob(CorvalentEffect& effect, IEditorBase& editor, const Knob& knob, IBitmapRef strip) {
-  return editor.AddControl(new IKnobStripControl(&effect, knob.x, knob.y, knob.param, strip,
-                                                 DragVertical, kKnobGearing));
+  return Add(editor, new IKnobStripControl(&effect, knob.x, knob.y, knob.param, strip, DragVertical,
+                                           kKnobGearing));
 }
 
 int AddLight(CorvalentEffect& effect, IEditorBase& editor, Point at, IBitmapRef strip) {
-  return editor.AddControl(new IBitmapControl(&effect, at.x, at.y, -1, strip, kBlendPlain));
+  return Add(editor, new IBitmapControl(&effect, at.x, at.y, -1, strip, kBlendPlain));
 }
 
 }  // namespace
@@ -104,10 +115,13 @@ int AddLight(CorvalentEffect& effect, IEditorBase& editor, Point at, IBitmapRef 
 void BuildCorvalentEditor(CorvalentEffect& effect) {
   // The platform's window half, or the headless editor where the build has
   // none: either keeps the controls and their values while no window is open.
-  IEditorRaster* editor =
-      CreatePlatformEditor(&effect, kEditorWidth, kEditorHeight, kDefaultFrameRate).release();
+  // Held here until the effect has taken it, so that running out of memory on
+  // the way leaves nothing behind.
+  std::unique_ptr<IEditorRaster> editor =
+      CreatePlatformEditor(&effect, kEditorWidth, kEditorHeight, kDefaultFrameRate);
   editor->SetModuleInstance(ModuleHandle());
   editor->AddBackground(kBackground.resourceId, kBackground.name);
+  if (editor->NControls() != 1) throw std::bad_alloc();
 
   AddFootSwitch(effect, *editor, kDriveSwitch);
   AddFootSwitch(effect, *editor, kPitchSwitch);
@@ -124,9 +138,11 @@ void BuildCorvalentEditor(CorvalentEffect& effect) {
   for (int mode = 0; mode < kPitchModes; ++mode) {
     lights.modes[mode] = AddLight(effect, *editor, kModeLights[mode], light);
   }
-  effect.SetLights(lights);
 
-  editor->AddControl(new IOverlayControl(&effect, kCreditsAt.x, kCreditsAt.y, -1,
-                                         Load(*editor, kCredits), kCreditsHotSpot, kBlendPlain));
-  effect.AttachEditor(editor);
+  Add(*editor, new IOverlayControl(&effect, kCreditsAt.x, kCreditsAt.y, -1, Load(*editor, kCredits),
+                                   kCreditsHotSpot, kBlendPlain));
+  effect.SetLights(lights);
+  // The effect owns the editor once attached; until then it is still ours.
+  effect.AttachEditor(editor.get());
+  editor.release();
 }

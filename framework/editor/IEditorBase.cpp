@@ -44,7 +44,8 @@ bool IEditorBase::IsWindowOpen() {
 
 void IEditorBase::AddBackground(int resourceId, const char* name) {
   const IBitmapRef bitmap = LoadBitmapResource(resourceId, name, 1);
-  controls_.AddFront(new IBitmapControl(plug_, 0, 0, -1, bitmap, kBlendReplace));
+  auto background = std::make_unique<IBitmapControl>(plug_, 0, 0, -1, bitmap, kBlendReplace);
+  if (controls_.AddFront(background.get())) background.release();
 }
 
 bool IEditorBase::DrawVerticalSpan(const IPixelColor& colour, int x, int y1, int y2) {
@@ -84,8 +85,10 @@ int IEditorBase::AddControl(IControl* control) {
   return controls_.Count() - 1;
 }
 
-void IEditorBase::AdoptObserver(IObserverInterface* observer) {
-  if (!observers_.Add(observer)) delete observer;
+bool IEditorBase::AdoptObserver(std::unique_ptr<IObserverInterface> observer) {
+  if (!observers_.Add(observer.get())) return false;
+  observer.release();
+  return true;
 }
 
 void IEditorBase::HideParameterControls(int paramIdx, bool hide) {

@@ -98,7 +98,7 @@ class IEditorBase {
   virtual IBitmapRef ScaledCopy(const IBitmapRef& bitmap, int width, int height) = 0;
   virtual IBitmapRef CroppedCopy(const IBitmapRef& bitmap, const IRectangle& rect) = 0;
   // Inserts the image as control 0, drawn first and hit last; call it before
-  // any control index is kept.
+  // any control index is kept. When the list cannot grow there is none.
   virtual void AddBackground(int resourceId, const char* name);
   // Unblended colour into the column or row, end points included.
   virtual bool DrawVerticalSpan(const IPixelColor& colour, int x, int y1, int y2);
@@ -117,11 +117,13 @@ class IEditorBase {
 
   // ---- Building ----
 
-  // Takes ownership; returns the control's index.
+  // Takes ownership; returns the control's index, or -1 when the list could
+  // not grow (the control is then deleted).
   int AddControl(IControl* control);
   // Takes ownership of an observer that must live as long as the controls
-  // (a foot switch); it is deleted after them.
-  void AdoptObserver(IObserverInterface* observer);
+  // (a foot switch); it is deleted after them. False when the list could not
+  // grow, and the observer is then deleted at once.
+  bool AdoptObserver(std::unique_ptr<IObserverInterface> observer);
   void HideParameterControls(int paramIdx, bool hide);
 
   // ---- Entry points for the window, editor coordinates ----

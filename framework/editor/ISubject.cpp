@@ -2,13 +2,13 @@
 
 ISubject::~ISubject() = default;
 
-void ISubject::AddObserver(IObserverInterface* observer) {
+bool ISubject::AddObserver(IObserverInterface* observer) {
   if (!observers_)
     observers_ = std::make_unique<PtrArray<IObserverInterface>>(kObserverGranularity);
   for (int i = 0; i < observers_->Count(); ++i) {
-    if (observers_->At(i) == observer) return;
+    if (observers_->At(i) == observer) return true;
   }
-  observers_->Add(observer);
+  return observers_->Add(observer);
 }
 
 void ISubject::NotifyObservers() {

@@ -20,8 +20,9 @@ class ISubject {
   ISubject(const ISubject&) = delete;
   ISubject& operator=(const ISubject&) = delete;
 
-  // An observer already in the list is not added twice.
-  void AddObserver(IObserverInterface* observer);
+  // An observer already in the list is not added twice. False when the list
+  // could not grow; std::bad_alloc when it could not be created.
+  bool AddObserver(IObserverInterface* observer);
   // When a change is pending, clears the flag and tells every observer in
   // order. Only the editor's tick calls it.
   void NotifyObservers();

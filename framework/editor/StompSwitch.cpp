@@ -1,15 +1,25 @@
 #include "framework/editor/StompSwitch.h"
 
+#include <memory>
+
 #include "framework/editor/IEditorBase.h"
 #include "framework/editor/ISwitchControl.h"
 
-StompSwitch::StompSwitch(IProcessorBase* plug, IEditorBase* editor, int x, int y, IBitmapRef bitmap,
-                         IControl* target)
-    : target_(target),
-      contact_(new IContactControlNoDblClick(plug, x, y, -1, bitmap, kBlendPlain)) {
-  editor->AddControl(contact_);
-  editor->AdoptObserver(this);
-  contact_->AddObserver(this);
+StompSwitch* StompSwitch::Create(IProcessorBase* plug, IEditorBase* editor, int x, int y,
+                                 IBitmapRef bitmap, IControl* target) {
+  std::unique_ptr<StompSwitch> owned(new StompSwitch(target));
+  auto contact = std::make_unique<IContactControlNoDblClick>(plug, x, y, -1, bitmap, kBlendPlain);
+  if (!contact->AddObserver(owned.get())) return nullptr;
+  // The editor takes the switch before the contact, so that no contact of the
+  // editor's can outlive the switch it tells.
+  StompSwitch* added = owned.get();
+  if (!editor->AdoptObserver(std::move(owned))) return nullptr;
+  added->contact_ = contact.get();
+  if (editor->AddControl(contact.release()) < 0) {
+    added->contact_ = nullptr;
+    return nullptr;
+  }
+  return added;
 }
 
 void StompSwitch::SubjectChanged() {

@@ -86,7 +86,7 @@ TestEditor* MiniPedal::Build(RecordingPlug* plug) {
   editor->AddControl(toggle);
   editor->HideParameterControls(2, true);
   const IBitmapRef button = editor->LoadBitmapResource(kImageButton, "button.png", 2);
-  new StompSwitch(plug, editor, 50, 40, button, toggle);
+  StompSwitch::Create(plug, editor, 50, 40, button, toggle);
   const IBitmapRef light = editor->LoadBitmapResource(kImageLight, "light.png", 2);
   editor->AddControl(new IBitmapControl(plug, 70, 10, -1, light, kBlendPlain));
   editor->AddControl(new IBitmapControl(plug, 70, 22, -1, light, kBlendPlain));

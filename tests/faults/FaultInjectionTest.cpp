@@ -11,12 +11,17 @@
 #include <memory>
 #include <vector>
 
+#include "framework/editor/BitmapCache.h"
+#include "framework/editor/IEditorBase.h"
 #include "framework/vst/VSTPluginMain.h"
 #include "raster/PXLoadJPEG.h"
 #include "raster/PXLoadPNG.h"
 #include "raster/PXMemBitmap.h"
 #include "tests/faults/FailingAllocator.h"
 #include "tests/support/FixtureImages.h"
+#if defined(CORVALENT_X11_EDITOR)
+#include "tests/x11/X11TestHost.h"
+#endif
 
 namespace {
 
@@ -102,23 +107,76 @@ class FaultInjection : public ::testing::Test {
   static void SetUpTestSuite() { Dispatch(StartedInstance(), vst::effClose); }
 };
 
-// Off until the editor layout survives a failed allocation: an allocation
-// failing in BuildCorvalentEditor leaks the editor built so far (it is attached
-// only at the end), and destroying that editor instead meets a StompSwitch
-// freed by its own constructor's exception after the editor adopted it.
-TEST_F(FaultInjection, DISABLED_InstanceCreation) {
-  EveryAllocationFails("creation", [](int64_t n) {
-    fa::Arm(n);
-    vst::AEffect* e = VSTPluginMain(&QuietHost);
-    fa::Arm(0);
-    if (!e) return;
-    Dispatch(e, vst::effOpen);
-    Dispatch(e, vst::effSetSampleRate, 0, 0, nullptr, 44100.0f);
-    Dispatch(e, vst::effMainsChanged, 0, 1);
-    EXPECT_TRUE(ProcessesSound(e)) << "allocation " << n;
-    Dispatch(e, vst::effClose);
-  });
+// Creates an instance with the n-th allocation failing; a refused one is fine,
+// a created one must work and carry its whole editor.
+void CreateWithAllocationFailing(int64_t n) {
+  fa::Arm(n);
+  vst::AEffect* e = VSTPluginMain(&QuietHost);
+  fa::Arm(0);
+  if (!e) return;
+  const IEditorBase* editor = IProcessorVST::FromEffect(e)->Editor();
+  ASSERT_NE(editor, nullptr) << "allocation " << n;
+  EXPECT_EQ(editor->NControls(), 27) << "allocation " << n;
+  Dispatch(e, vst::effOpen);
+  Dispatch(e, vst::effSetSampleRate, 0, 0, nullptr, 44100.0f);
+  Dispatch(e, vst::effMainsChanged, 0, 1);
+  EXPECT_TRUE(ProcessesSound(e)) << "allocation " << n;
+  Dispatch(e, vst::effClose);
 }
+
+// The images were decoded by the first instance of the process.
+TEST_F(FaultInjection, InstanceCreation) {
+  EveryAllocationFails("creation", &CreateWithAllocationFailing);
+}
+
+// The module's images, forgotten so that the next instance decodes them.
+void ForgetModuleImages() {
+  BitmapCache& cache = BitmapCache::Instance();
+  for (int id = 100; id <= 106; ++id) {
+    while (PXBitmap* bitmap = cache.Find(id)) cache.Remove(bitmap);
+  }
+}
+
+// The first instance of a process decodes the images while it builds its
+// editor; an image that could not be decoded draws nothing and is tried again
+// by the next instance.
+TEST_F(FaultInjection, InstanceCreationDecodingTheImages) {
+  ForgetModuleImages();
+  EveryAllocationFails("creation with decoding", [](int64_t n) {
+    CreateWithAllocationFailing(n);
+    ForgetModuleImages();
+  });
+  // Decoded again for the tests that follow, which count on a full cache.
+  Dispatch(StartedInstance(), vst::effClose);
+}
+
+#if defined(CORVALENT_X11_EDITOR)
+// The editor's window opened into a host window and ticked: it opens, or the
+// host hears that it did not and a later open succeeds.
+TEST_F(FaultInjection, EditorWindowOpening) {
+  x11test::X11TestHost window(400, 360);
+  if (!window.Ok()) GTEST_SKIP() << "no X display";
+  vst::AEffect* e = StartedInstance();
+  ASSERT_NE(e, nullptr);
+  void* parent = reinterpret_cast<void*>(window.Parent());
+  // What the first window of the process sets up once (fonts, thread state).
+  ASSERT_EQ(Dispatch(e, vst::effEditOpen, 0, 0, parent), 1);
+  Dispatch(e, vst::effEditIdle);
+  Dispatch(e, vst::effEditClose);
+  EveryAllocationFails("editor opening", [&](int64_t n) {
+    fa::Arm(n);
+    const vst::VstIntPtr opened = Dispatch(e, vst::effEditOpen, 0, 0, parent);
+    Dispatch(e, vst::effEditIdle);
+    fa::Arm(0);
+    if (opened != 1) {
+      EXPECT_EQ(Dispatch(e, vst::effEditOpen, 0, 0, parent), 1) << "allocation " << n;
+    }
+    Dispatch(e, vst::effEditIdle);
+    Dispatch(e, vst::effEditClose);
+  });
+  Dispatch(e, vst::effClose);
+}
+#endif
 
 TEST_F(FaultInjection, SampleRateAndBlockSizeSetUp) {
   EveryAllocationFails("set-up", [](int64_t n) {

@@ -204,6 +204,19 @@ TEST(PXLoadPNG, BadInputGivesNull) {
   EXPECT_EQ(PXLoadPNG(TempPath("missing.png").c_str()), nullptr);
   EXPECT_EQ(PXLoadPNG(static_cast<const char*>(nullptr)), nullptr);
 
+  // Bytes from outside are checked: a wrong checksum of the image data (the
+  // last four bytes of its zlib stream) or of its chunk refuses the image.
+  const std::string text(good.begin(), good.end());
+  const size_t idat = text.find("IDAT");
+  ASSERT_NE(idat, std::string::npos);
+  const size_t length = (size_t{good[idat - 4]} << 24) | (size_t{good[idat - 3]} << 16) |
+                        (size_t{good[idat - 2]} << 8) | good[idat - 1];
+  for (const size_t at : {idat + 4 + length - 1, idat + 4 + length}) {
+    std::vector<uint8_t> wrongSum = good;
+    wrongSum[at] ^= 0x01;
+    EXPECT_EQ(PXLoadPNGFromMemory(wrongSum.data(), wrongSum.size()), nullptr) << "byte " << at;
+  }
+
   // A bitmap that cannot take the size abandons the decode.
   TestBitmap fixed(3, 3);
   EXPECT_EQ(PXLoadPNGFromMemory(good.data(), good.size(), &fixed), nullptr);

@@ -85,9 +85,8 @@ TEST(Threads, AutomationAndMidiWhileProcessing) {
   EXPECT_TRUE(bounded);
 }
 
-// Editor requests from the interface thread while audio runs. Without a
-// parent window the editor cannot open; once the editor exists, this is where
-// its open and close cycles run against a real parent.
+// Editor requests from the interface thread while audio runs, with no parent
+// window to open into (EditorWindowTest opens real ones).
 TEST(Threads, EditorRequestsWhileProcessing) {
   auto host = StartedInstance(48000.0, 256);
   vst::AEffect* effect = host->effect;

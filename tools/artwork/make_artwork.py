@@ -766,7 +766,9 @@ def about_panel():
 def png_bytes(surface):
     """RGBA, 8 bits, no ancillary chunks, so the bytes depend on the pixels
     alone. Cairo keeps premultiplied native-endian ARGB; PNG wants straight
-    RGBA."""
+    RGBA. Rows unfiltered and stored without compression: every instance of
+    the module decodes these at start-up, and inflating compressed rows cost
+    eight times as much as copying stored ones, for a module 3 MB larger."""
     surface.flush()
     w, h, stride = surface.get_width(), surface.get_height(), surface.get_stride()
     data = surface.get_data()
@@ -792,7 +794,7 @@ def png_bytes(surface):
 
     header = struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
-            chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+            chunk(b"IDAT", zlib.compress(bytes(raw), 0)) + chunk(b"IEND", b""))
 
 
 def main():

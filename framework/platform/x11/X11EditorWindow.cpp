@@ -8,7 +8,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <exception>
 #include <mutex>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -582,14 +584,21 @@ X11EditorWindow::~X11EditorWindow() {
 
 bool X11EditorWindow::Open(unsigned long parent) {
   Close();
-  {
-    std::lock_guard<std::mutex> lock(impl_->mutex_);
-    if (!impl_->Open(parent)) return false;
+  // Out of memory or of threads, the window closes again and the host hears
+  // that the editor did not open; nothing may escape to it.
+  try {
+    {
+      std::lock_guard<std::mutex> lock(impl_->mutex_);
+      if (!impl_->Open(parent)) return false;
+    }
+    Impl* impl = impl_.get();
+    impl->timer_ = std::make_unique<X11TickThread>(
+        [impl] { impl->Tick(false); }, [impl] { return !impl->HostIsIdling(); },
+        ConnectionNumber(impl->display_), impl->periodMs_);
+  } catch (const std::exception&) {
+    Close();
+    return false;
   }
-  Impl* impl = impl_.get();
-  impl->timer_ = std::make_unique<X11TickThread>([impl] { impl->Tick(false); },
-                                                 [impl] { return !impl->HostIsIdling(); },
-                                                 ConnectionNumber(impl->display_), impl->periodMs_);
   return true;
 }
 
@@ -620,7 +629,14 @@ void X11EditorWindow::Present(const IRectangle& rect) {
 }
 
 bool X11EditorWindow::OpenValueEntry(const IRectangle& controlRect, const IParameter* parameter) {
-  return impl_->OpenEntry(controlRect, parameter);
+  // Runs inside a tick, on the host's thread or the timer's: a box that
+  // cannot be had is simply not shown.
+  try {
+    return impl_->OpenEntry(controlRect, parameter);
+  } catch (const std::bad_alloc&) {
+    impl_->CloseEntry();
+    return false;
+  }
 }
 
 bool X11EditorWindow::IsValueEntryOpen() const {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "framework/platform/x11/X11ErrorTrap.h"
 
@@ -60,7 +61,9 @@ bool X11Presenter::IsUsable(const Visual* visual, int depth) {
 
 bool X11Presenter::AttachSharedMemory(Visual* visual, int depth) {
   if (!XShmQueryExtension(display_)) return false;
-  auto* info = new XShmSegmentInfo{};
+  // Shared memory is only faster; without memory for it the plain image serves.
+  auto* info = new (std::nothrow) XShmSegmentInfo{};
+  if (info == nullptr) return false;
   XImage* image =
       XShmCreateImage(display_, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, info,
                       static_cast<unsigned>(width_), static_cast<unsigned>(height_));
@@ -114,7 +117,7 @@ void X11Presenter::Present(const uint32_t* pixels, int stridePixels, const IRect
     // it has answered, the segment may be written again.
     XSync(display_, False);
     return;
-  } else {
+  } else if (plainImage_ != nullptr) {
     plainImage_->data = reinterpret_cast<char*>(const_cast<uint32_t*>(pixels));
     plainImage_->bytes_per_line = stridePixels * 4;
     XPutImage(display_, window_, gc_, plainImage_, area.left, area.top, area.left, area.top, w, h);

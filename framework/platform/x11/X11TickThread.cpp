@@ -15,7 +15,13 @@ X11TickThread::X11TickThread(std::function<void()> tick, std::function<bool()> w
   if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
   wakeRead_ = fds[0];
   wakeWrite_ = fds[1];
-  thread_ = std::thread(&X11TickThread::Run, this);
+  try {
+    thread_ = std::thread(&X11TickThread::Run, this);
+  } catch (...) {
+    close(wakeRead_);
+    close(wakeWrite_);
+    throw;
+  }
 }
 
 X11TickThread::~X11TickThread() {
