@@ -4,7 +4,9 @@
 # the ratios, not the seconds), and the render host's peak memory for a 60 s
 # and a 10-minute file (it streams, so the two should match). Then the peers
 # on that file: a 29-biquad sox equaliser chain against the full chain, and
-# soundstretch's fastest pitch shift against pitch only.
+# soundstretch's fastest pitch shift against pitch only, and the floor under
+# pitch only: bench/render/pitch_only_floor, the same output bytes with
+# nothing but raw file I/O, the conversions and the engine.
 #   bench/render/render-vs-sox.sh [BUILD_DIR]      (default build/linux)
 # Needs sox, soundstretch and GNU time (scripts/bootstrap.sh test).
 set -euo pipefail
@@ -71,3 +73,17 @@ for run in "${peers[@]}"; do
   printf '%-38s %8.4f %8.4f %10.2f   (%s)\n' "corvalent-render, $name" "$cpu" "$peer_cpu" \
     "$(awk -v a="$cpu" -v b="$peer_cpu" 'BEGIN { print (a > 0 ? b / a : 0) }')" "$peer_name"
 done
+
+floor=$build/bench/render/pitch_only_floor
+[ -x "$floor" ] || { echo "no $floor: build the pitch_only_floor target for the floor" >&2; exit 0; }
+"$floor" "$work/in60.wav" "$work/floor.wav"
+"$render" --quiet --in "$work/in60.wav" $pitch_only --out "$work/out.wav"
+cmp -s "$work/floor.wav" "$work/out.wav" || { echo "the floor's output differs from the render's" >&2; exit 1; }
+read -r st_cpu _ < <(measure soundstretch "$work/in60.wav" "$work/st.wav" -pitch=3 -quick -naa)
+read -r copy_cpu _ < <(measure "$floor" "$work/in60.wav" "$work/floor.wav" --copy)
+read -r floor_cpu _ < <(measure "$floor" "$work/in60.wav" "$work/floor.wav")
+printf '\n%-38s %8s %8s\n' "pitch only's floor, 60 s stereo" "CPU s" "x st"
+printf '%-38s %8.4f %8.2f\n' "raw I/O and conversions alone" "$copy_cpu" \
+  "$(awk -v a="$copy_cpu" -v b="$st_cpu" 'BEGIN { print (a > 0 ? b / a : 0) }')"
+printf '%-38s %8.4f %8.2f   (same bytes as the render)\n' "with the pitch engine" "$floor_cpu" \
+  "$(awk -v a="$floor_cpu" -v b="$st_cpu" 'BEGIN { print (a > 0 ? b / a : 0) }')"
