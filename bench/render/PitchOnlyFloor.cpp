@@ -32,8 +32,8 @@ int Fail(const char* what, const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) return Fail("usage: IN.wav OUT.wav [--copy]", "");
-  const bool copyOnly = argc > 3 && std::strcmp(argv[3], "--copy") == 0;
+  const bool copyOnly = argc == 4 && std::strcmp(argv[3], "--copy") == 0;
+  if (argc != 3 && !copyOnly) return Fail("usage:", "pitch_only_floor IN.wav OUT.wav [--copy]");
   SF_INFO format{};
   SNDFILE* in = sf_open(argv[1], SFM_READ, &format);
   if (!in) return Fail("cannot read", argv[1]);

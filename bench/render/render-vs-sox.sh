@@ -74,6 +74,8 @@ for run in "${peers[@]}"; do
   IFS='|' read -r name options peer peer_name <<<"$run"
   # shellcheck disable=SC2086
   read -r peer_cpu _ < <(measure 2 $peer)
+  # The floor below is set beside the same soundstretch figure.
+  [ "$name" = "pitch only" ] && st_cpu=$peer_cpu
   # shellcheck disable=SC2086
   read -r cpu _ < <(measure 10 "$render" --quiet --in "$work/in60.wav" $options --out "$work/out.wav")
   printf '%-38s %8.4f %8.4f %10.2f   (%s)\n' "corvalent-render, $name" "$cpu" "$peer_cpu" \
@@ -83,9 +85,9 @@ done
 floor=$build/bench/render/pitch_only_floor
 [ -x "$floor" ] || { echo "no $floor: build the pitch_only_floor target for the floor" >&2; exit 0; }
 "$floor" "$work/in60.wav" "$work/floor.wav"
+# shellcheck disable=SC2086
 "$render" --quiet --in "$work/in60.wav" $pitch_only --out "$work/out.wav"
 cmp -s "$work/floor.wav" "$work/out.wav" || { echo "the floor's output differs from the render's" >&2; exit 1; }
-read -r st_cpu _ < <(measure 10 soundstretch "$work/in60.wav" "$work/st.wav" -pitch=3 -quick -naa)
 read -r copy_cpu _ < <(measure 10 "$floor" "$work/in60.wav" "$work/floor.wav" --copy)
 read -r floor_cpu _ < <(measure 10 "$floor" "$work/in60.wav" "$work/floor.wav")
 printf '\n%-38s %8s %8s\n' "pitch only's floor, 60 s stereo" "CPU s" "x st"
