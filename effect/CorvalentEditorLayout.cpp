@@ -4,9 +4,12 @@
 #include <memory>
 #include <new>
 
-#include "effect/CorvalentEffect.h"
-#include "framework/editor/IBitmapControl.h"
+#include "effect/CorvalentIdentity.h"
+#include "effect/CorvalentParameters.h"
+#include "effect/PitchMapping.h"
+#include "framework/core/IProcessorBase.h"
 #include "framework/editor/IEditorRaster.h"
+#include "framework/editor/IIndicatorControl.h"
 #include "framework/editor/IKnobControl.h"
 #include "framework/editor/IOverlayControl.h"
 #include "framework/editor/IToggleArea.h"
@@ -16,8 +19,6 @@
 
 namespace {
 
-constexpr int kEditorWidth = 363;
-constexpr int kEditorHeight = 334;
 // 0 asks for the editor's default frame rate.
 constexpr int kDefaultFrameRate = 0;
 
@@ -42,8 +43,8 @@ struct FootSwitch {
   int param;
 };
 
-constexpr FootSwitch kDriveSwitch{{289, 244, 319, 274}, CorvalentEffect::kParamDistortion};
-constexpr FootSwitch kPitchSwitch{{205, 244, 235, 274}, CorvalentEffect::kParamPitchSwitch};
+constexpr FootSwitch kDriveSwitch{{289, 244, 319, 274}, kParamDistortion};
+constexpr FootSwitch kPitchSwitch{{205, 244, 235, 274}, kParamPitchSwitch};
 
 struct Knob {
   int x;
@@ -53,12 +54,12 @@ struct Knob {
 
 constexpr double kKnobGearing = 4.0;
 constexpr Knob kLevelDriveTone[] = {
-    {188, 37, CorvalentEffect::kParamLevel},
-    {301, 37, CorvalentEffect::kParamDrive},
-    {244, 37, CorvalentEffect::kParamTone},
+    {188, 37, kParamLevel},
+    {301, 37, kParamDrive},
+    {244, 37, kParamTone},
 };
-constexpr Knob kModeSelector{244, 102, CorvalentEffect::kParamMode};
-constexpr Knob kPedal{-5, 1, CorvalentEffect::kParamPedal};
+constexpr Knob kModeSelector{244, 102, kParamMode};
+constexpr Knob kPedal{-5, 1, kParamPedal};
 
 struct Point {
   int x;
@@ -91,58 +92,57 @@ int Add(IEditorBase& editor, IControl* control) {
   return index;
 }
 
-void AddFootSwitch(CorvalentEffect& effect, IEditorBase& editor, const FootSwitch& row) {
-  auto* toggle = new IToggleArea(&effect, row.toggle, row.param);
+void AddFootSwitch(IProcessorBase& plug, IEditorBase& editor, const FootSwitch& row) {
+  auto* toggle = new IToggleArea(&plug, row.toggle, row.param);
   Add(editor, toggle);
   editor.HideParameterControls(row.param, true);
-  if (!StompSwitch::Create(&effect, &editor, row.toggle.left, row.toggle.top,
+  if (!StompSwitch::Create(&plug, &editor, row.toggle.left, row.toggle.top,
                            Load(editor, kFootSwitch), toggle)) {
     throw std::bad_alloc();
   }
 }
 
-int AddKnob(CorvalentEffect& effect, IEditorBase& editor, const Knob& knob, IBitmapRef strip) {
-  return Add(editor, new IKnobStripControl(&effect, knob.x, knob.y, knob.param, strip, DragVertical,
+int AddKnob(IProcessorBase& plug, IEditorBase& editor, const Knob& knob, IBitmapRef strip) {
+  return Add(editor, new IKnobStripControl(&plug, knob.x, knob.y, knob.param, strip, DragVertical,
                                            kKnobGearing));
 }
 
-int AddLight(CorvalentEffect& effect, IEditorBase& editor, Point at, IBitmapRef strip) {
-  return Add(editor, new IBitmapControl(&effect, at.x, at.y, -1, strip, kBlendPlain));
+// A light shows step `step` of the parameter's `steps`: a foot switch's on
+// position, or one mode of the selector.
+void AddLight(IProcessorBase& plug, IEditorBase& editor, Point at, int param, int step,
+              int steps, IBitmapRef strip) {
+  Add(editor, new IIndicatorControl(&plug, at.x, at.y, param, step, steps, strip, kBlendPlain));
 }
 
 }  // namespace
 
-void BuildCorvalentEditor(CorvalentEffect& effect) {
+std::unique_ptr<IEditorBase> CreatePluginEditor(IProcessorBase& plug) {
   // The platform's window half, or the headless editor where the build has
-  // none: either keeps the controls and their values while no window is open.
-  // Held here until the effect has taken it, so that running out of memory on
-  // the way leaves nothing behind.
+  // none.
   std::unique_ptr<IEditorRaster> editor =
-      CreatePlatformEditor(&effect, kEditorWidth, kEditorHeight, kDefaultFrameRate);
+      CreatePlatformEditor(&plug, kCorvalentIdentity.editorWidth,
+                           kCorvalentIdentity.editorHeight, kDefaultFrameRate);
   editor->SetModuleInstance(ModuleHandle());
   editor->AddBackground(kBackground.resourceId, kBackground.name);
   if (editor->NControls() != 1) throw std::bad_alloc();
 
-  AddFootSwitch(effect, *editor, kDriveSwitch);
-  AddFootSwitch(effect, *editor, kPitchSwitch);
+  AddFootSwitch(plug, *editor, kDriveSwitch);
+  AddFootSwitch(plug, *editor, kPitchSwitch);
 
   const IBitmapRef metalKnob = Load(*editor, kMetalKnob);
-  for (const Knob& knob : kLevelDriveTone) AddKnob(effect, *editor, knob, metalKnob);
-  AddKnob(effect, *editor, kModeSelector, Load(*editor, kModeKnob));
-  AddKnob(effect, *editor, kPedal, Load(*editor, kTreadle));
+  for (const Knob& knob : kLevelDriveTone) AddKnob(plug, *editor, knob, metalKnob);
+  AddKnob(plug, *editor, kModeSelector, Load(*editor, kModeKnob));
+  AddKnob(plug, *editor, kPedal, Load(*editor, kTreadle));
 
   const IBitmapRef light = Load(*editor, kLight);
-  EffectLights lights;
-  lights.drive = AddLight(effect, *editor, kDriveLight, light);
-  lights.pitch = AddLight(effect, *editor, kPitchLight, light);
+  AddLight(plug, *editor, kDriveLight, kParamDistortion, 1, 2, light);
+  AddLight(plug, *editor, kPitchLight, kParamPitchSwitch, 1, 2, light);
   for (int mode = 0; mode < kPitchModes; ++mode) {
-    lights.modes[mode] = AddLight(effect, *editor, kModeLights[mode], light);
+    AddLight(plug, *editor, kModeLights[mode], kParamMode, mode, kPitchModes, light);
   }
 
-  Add(*editor, new IOverlayControl(&effect, kCreditsAt.x, kCreditsAt.y, -1, Load(*editor, kCredits),
+  Add(*editor, new IOverlayControl(&plug, kCreditsAt.x, kCreditsAt.y, -1, Load(*editor, kCredits),
                                    kCreditsHotSpot, kBlendPlain));
-  effect.SetLights(lights);
-  // The effect owns the editor once attached; until then it is still ours.
-  effect.AttachEditor(editor.get());
-  editor.release();
+  editor->CreateDrawSurface();
+  return editor;
 }

@@ -1,17 +1,13 @@
 #include "effect/CorvalentEffect.h"
 
 #include <cmath>
-#include <iterator>
 #include <limits>
 
-#include "effect/CorvalentEditorLayout.h"
+#include "effect/CorvalentIdentity.h"
 #include "effect/LevelLaw.h"
-#include "framework/editor/IEditorBase.h"
 
 namespace {
 
-constexpr int kPresetCount = 16;
-constexpr int kVendorVersion = 0x20100;
 constexpr double kMinSampleRateHz = PitchEngine::kMinDelaySamples;
 // Far above any real rate; keeps the one-second delay line within 6 MB.
 constexpr double kMaxSampleRateHz = 768000.0;
@@ -23,65 +19,6 @@ double CleanInput(double x) {
   return std::fabs(x) <= kLargestInput ? x : 0.0;
 }
 
-// One parameter: what the base declares, the MIDI controller that moves it,
-// and how a control change reaches the effect and the host. A knob or the
-// pedal is continuous over 0 to 1; a foot switch is enumerated with two named
-// positions.
-struct ParameterRow {
-  int index;
-  const char* name;
-  ParamKind kind = kParamContinuous;  // or kParamEnumerated
-  double defaultValue = 0.0;          // also the value of every "Init" preset
-  double minimum = 0.0;               // continuous only
-  double maximum = 1.0;
-  double step = 0.001;
-  const char* offText = nullptr;  // enumerated: the texts of 0 and 1
-  const char* onText = nullptr;
-  int controller = -1;
-  // Controller values below this reach the effect as 0 (the pedal's heel).
-  double controllerDeadZone = 0.0;
-  // The host hears of a control change as a gesture, after the effect has
-  // reacted (the switches and the mode); otherwise as a plain change, before.
-  bool gesture = false;
-};
-
-// The parameter table, in index order.
-constexpr ParameterRow kParameters[] = {
-    {.index = CorvalentEffect::kParamLevel, .name = "Level", .defaultValue = 0.5, .controller = 7},
-    {.index = CorvalentEffect::kParamDrive, .name = "Drive", .defaultValue = 0.5, .controller = 9},
-    {.index = CorvalentEffect::kParamTone, .name = "Tone", .defaultValue = 0.5, .controller = 8},
-    {.index = CorvalentEffect::kParamMode, .name = "Mode", .controller = 6, .gesture = true},
-    {.index = CorvalentEffect::kParamPedal,
-     .name = "Pitch",
-     .controller = 4,
-     .controllerDeadZone = 0.05},
-    {.index = CorvalentEffect::kParamDistortion,
-     .name = "Distortion",
-     .kind = kParamEnumerated,
-     .defaultValue = 1.0,
-     .offText = "Off",
-     .onText = "On",
-     .controller = 13,
-     .gesture = true},
-    {.index = CorvalentEffect::kParamPitchSwitch,
-     .name = "Pitch",
-     .kind = kParamEnumerated,
-     .defaultValue = 1.0,
-     .offText = "Off",
-     .onText = "On",
-     .controller = 12,
-     .gesture = true},
-};
-static_assert(std::size(kParameters) == CorvalentEffect::kParamCount);
-
-constexpr bool InIndexOrder() {
-  for (int i = 0; i < CorvalentEffect::kParamCount; ++i) {
-    if (kParameters[i].index != i) return false;
-  }
-  return true;
-}
-static_assert(InIndexOrder(), "rows in parameter index order");
-
 constexpr int kControlChange = 11;
 
 int StatusKind(const MidiMessage& m) {
@@ -90,28 +27,12 @@ int StatusKind(const MidiMessage& m) {
 
 }  // namespace
 
-CorvalentEffect::CorvalentEffect(vst::audioMasterCallback hostCallback)
-    : CorvalentEffectBase(hostCallback, kParamCount, "1-1 2-2", kPresetCount, "Corvalent", "",
-                          "Velorbit", kVendorVersion, vst::FourCC('m', 'v', 'k', '7'),
-                          vst::FourCC('V', 'e', 'l', 'o'), 0, true, false, false),
+CorvalentEffect::CorvalentEffect()
+    : IProcessorBase(kCorvalentIdentity),
       sampleRate_(SampleRate()),
       lastSetUpRate_(std::numeric_limits<double>::quiet_NaN()) {
-  double defaults[kParamCount] = {};
-  for (const ParameterRow& row : kParameters) {
-    IParameter* p = Parameter(row.index);
-    if (row.kind == kParamContinuous) {
-      p->InitContinuous(row.name, row.defaultValue, row.minimum, row.maximum, row.step, "");
-    } else {
-      p->InitEnumerated(row.name, static_cast<int>(row.defaultValue), 2);
-      p->SetDisplayText(0, row.offText);
-      p->SetDisplayText(1, row.onText);
-    }
-    defaults[row.index] = row.defaultValue;
-  }
-  DefinePresetValues("Init", defaults, kParamCount);
-  DefineDefaultPresets("Init", kPresetCount - 1);
+  DefineCorvalentParameters(*this);
   pitch_.SetSampleRate(sampleRate_);
-  BuildCorvalentEditor(*this);
 }
 
 void CorvalentEffect::PrepareAudio() {
@@ -150,10 +71,10 @@ void CorvalentEffect::React(int paramIndex, double value) {
       pitch_.SetPedal(value);
       break;
     case kParamDistortion:
-      SetSwitch(driveOn_, lights_.drive, value);
+      SetSwitch(driveOn_, value);
       break;
     case kParamPitchSwitch:
-      SetSwitch(pitchOn_, lights_.pitch, value);
+      SetSwitch(pitchOn_, value);
       break;
     default:
       break;
@@ -164,46 +85,24 @@ void CorvalentEffect::SelectMode(double value) {
   // Values outside 0..1 (a host may send them) select the nearest end mode.
   const double v = value > 1.0 ? 1.0 : (value >= 0.0 ? value : 0.0);
   pitch_.SelectMode(static_cast<int>(v * (kPitchModes - 1)));
-  for (int control : lights_.modes) PushLight(control, 0.0);
-  PushLight(lights_.modes[pitch_.Mode()], 1.0);
 }
 
-void CorvalentEffect::SetSwitch(bool& on, int light, double value) {
+void CorvalentEffect::SetSwitch(bool& on, double value) {
   // The value truncated toward zero: 0 is off, 1 is on, anything else is
   // ignored (compared rather than converted, so no value can overflow).
   if (value > -1.0 && value < 1.0) {
-    PushLight(light, 0.0);
     on = false;
   } else if (value >= 1.0 && value < 2.0) {
-    PushLight(light, 1.0);
     on = true;
   }
 }
 
-void CorvalentEffect::PushLight(int control, double value) {
-  if (IEditorBase* editor = Editor()) editor->PushValueToControl(control, value);
-}
-
 void CorvalentEffect::HandleMidiMessage(const MidiMessage* message) {
   if (!message || StatusKind(*message) != kControlChange) return;
-  for (const ParameterRow& row : kParameters) {
-    if (row.controller != message->data1) continue;
-    const double v = message->data2 / 127.0;
-    if (IEditorBase* editor = Editor()) editor->PushParameterToControls(row.index, v, false);
-    double action = v < row.controllerDeadZone ? 0.0 : v;
-    // A switch turns on from the middle of the controller's range.
-    if (row.kind == kParamEnumerated) action = std::trunc(v + 0.5);
-    if (row.gesture) {
-      React(row.index, action);
-      BeginParamGesture(row.index);
-      NotifyHostParamChange(row.index, v);
-      EndParamGesture(row.index);
-    } else {
-      NotifyHostParamChange(row.index, v);
-      React(row.index, action);
-    }
-    return;
-  }
+  const ControllerMove move = MoveForController(message->data1, message->data2);
+  if (move.param < 0) return;
+  SetParameterNormalized(move.param, move.value,
+                         move.gesture ? HostNotice::kGesture : HostNotice::kChange);
 }
 
 void CorvalentEffect::ProcessAudio(double** inputs, double** outputs, int nFrames) {

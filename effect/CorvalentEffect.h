@@ -1,41 +1,20 @@
 #pragma once
 
+#include "effect/CorvalentParameters.h"
 #include "effect/DrivePath.h"
 #include "effect/PitchEngine.h"
-#include "framework/vst/IProcessorVST.h"
-
-// The host binding this effect is built on; the only place that names it.
-using CorvalentEffectBase = IProcessorVST;
-
-// Positions of the effect's lights in the editor's control list; -1 for none.
-struct EffectLights {
-  int drive = -1;
-  int pitch = -1;
-  int modes[kPitchModes];
-
-  EffectLights() {
-    for (int& mode : modes) mode = -1;
-  }
-};
+#include "framework/core/IProcessorBase.h"
 
 // The pedal effect: a pitch section (a two-tap shifter bent by an expression
 // pedal) feeding a drive section, each on its own foot switch. Mono inside:
 // the inputs are summed and every output gets the same signal.
-class CorvalentEffect : public CorvalentEffectBase {
+class CorvalentEffect : public IProcessorBase {
  public:
-  enum ParamIndex : int {
-    kParamLevel = 0,
-    kParamDrive = 1,
-    kParamTone = 2,
-    kParamMode = 3,
-    kParamPedal = 4,
-    kParamDistortion = 5,
-    kParamPitchSwitch = 6,
-    kParamCount = 7,
-  };
+  using ParamIndex = CorvalentParam;
+  using enum CorvalentParam;
 
-  // A null host callback gives an effect that runs without a host to tell.
-  explicit CorvalentEffect(vst::audioMasterCallback hostCallback = nullptr);
+  // Runs with the quiet host until a binding takes it over.
+  CorvalentEffect();
 
   // Redesigns every filter and resets the pitch engine when the base's sample
   // rate differs from the one last set up for. Rates outside 32 Hz .. 768 kHz
@@ -48,15 +27,12 @@ class CorvalentEffect : public CorvalentEffectBase {
   // finite (or beyond +-1e30) are taken as silence, so they cannot poison the
   // filter and delay-line states.
   void ProcessAudio(double** inputs, double** outputs, int nFrames) override;
-  // Control changes 4, 6, 7, 8, 9, 12 and 13 on any channel; called with the
-  // lock held.
+  // Control changes 4, 6, 7, 8, 9, 12 and 13 on any channel move their
+  // parameters as any other source does; called with the lock held.
   void HandleMidiMessage(const MidiMessage* message) override;
 
   // Recomputes the pitch mapping from mode, pedal and sample rate.
   void ApplyModeMapping() { pitch_.ApplyModeMapping(); }
-  // The editor layout tells where it put the lights.
-  void SetLights(const EffectLights& lights) { lights_ = lights; }
-  const EffectLights& Lights() const { return lights_; }
 
   // Working state, for inspection.
   int ModeIndex() const { return pitch_.Mode(); }
@@ -73,12 +49,10 @@ class CorvalentEffect : public CorvalentEffectBase {
   // is cleared (DrivePath::ProcessBlock) before it can turn subnormal.
   static constexpr int kChunkFrames = 2048;
 
-  // The working-state reaction to a parameter's plain value, shared by
-  // parameter changes and control changes.
+  // The working-state reaction to a parameter's plain value.
   void React(int paramIndex, double value);
   void SelectMode(double value);
-  void SetSwitch(bool& on, int light, double value);
-  void PushLight(int control, double value);
+  static void SetSwitch(bool& on, double value);
 
   void ProcessPassThrough(double** inputs, double** outputs, int nFrames);
   void ProcessPitchOnly(double** inputs, double** outputs, int nFrames);
@@ -92,5 +66,4 @@ class CorvalentEffect : public CorvalentEffectBase {
   double tone_ = 0.5;
   bool driveOn_ = false;
   bool pitchOn_ = false;
-  EffectLights lights_;
 };

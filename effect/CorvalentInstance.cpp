@@ -1,8 +1,8 @@
-// The one effect this module's entry point creates.
+// The one plug-in this module's entry points create.
 
 #include "effect/CorvalentEffect.h"
-#include "framework/vst/VSTPluginMain.h"
+#include "framework/core/PluginFactory.h"
 
-IProcessorVST* CreatePluginInstance(vst::audioMasterCallback hostCallback) {
-  return new CorvalentEffect(hostCallback);
+std::unique_ptr<IProcessorBase> CreatePlugin() {
+  return std::make_unique<CorvalentEffect>();
 }

@@ -1,13 +1,8 @@
-// The one effect the LV2 bundle's entry point creates.
+// The LV2 bundle's audio object: the effect (CreatePlugin) under the pedal's URI.
 
-#include "effect/CorvalentEffect.h"
 #include "effect/CorvalentLv2.h"
 #include "framework/lv2/Lv2PluginMain.h"
 
 const char* Lv2PluginUri() {
   return kCorvalentLv2Uri;
-}
-
-std::unique_ptr<IProcessorBase> CreateLv2Plugin() {
-  return std::make_unique<CorvalentEffect>();
 }

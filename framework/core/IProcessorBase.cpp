@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "framework/core/Trace.h"
-#include "framework/editor/IEditorBase.h"
 
 namespace {
 
@@ -17,30 +16,27 @@ void CopyName(char (&dest)[IProcessorBase::kNameSize], const char* source) {
 
 }  // namespace
 
-IProcessorBase::IProcessorBase(int paramCount, const char* channelIOStr, int presetCount,
-                               const char* effectName, const char* productName,
-                               const char* vendorName, int vendorVersion, int uniqueId,
-                               int manufacturerId, int latency, bool /*doesMidi*/, bool doesChunks,
-                               bool isInstrument)
-    : uniqueId_(uniqueId),
-      manufacturerId_(manufacturerId),
-      vendorVersion_(vendorVersion),
-      doesChunks_(doesChunks),
-      isInstrument_(isInstrument),
-      latency_(latency),
-      presets_(presetCount),
-      routing_(channelIOStr) {
-  TracePoint("IProcessorBase::IProcessorBase", __LINE__, "%s:%s", effectName ? effectName : "",
-             TraceTimestamp());
-  for (int i = 0; i < paramCount; ++i) parameters_.Add(new IParameter);
-  CopyName(effectName_, effectName);
-  CopyName(productName_, productName);
-  CopyName(vendorName_, vendorName);
+IProcessorBase::IProcessorBase(const PluginIdentity& identity)
+    : uniqueId_(identity.uniqueId),
+      manufacturerId_(identity.manufacturerId),
+      vendorVersion_(identity.vendorVersion),
+      doesMidi_(identity.doesMidi),
+      doesChunks_(identity.doesChunks),
+      isInstrument_(identity.isInstrument),
+      latency_(identity.latencySamples),
+      editorWidth_(identity.editorWidth > 0 ? identity.editorWidth : 0),
+      editorHeight_(identity.editorHeight > 0 ? identity.editorHeight : 0),
+      presets_(identity.presetCount),
+      routing_(identity.channelIO) {
+  TracePoint("IProcessorBase::IProcessorBase", __LINE__, "%s:%s",
+             identity.effectName ? identity.effectName : "", TraceTimestamp());
+  for (int i = 0; i < identity.paramCount; ++i) parameters_.Add(new IParameter);
+  CopyName(effectName_, identity.effectName);
+  CopyName(productName_, identity.productName);
+  CopyName(vendorName_, identity.vendorName);
 }
 
 IProcessorBase::~IProcessorBase() {
-  delete editor_;
-  editor_ = nullptr;
   parameters_.DeleteAll();
 }
 
@@ -71,7 +67,7 @@ void IProcessorBase::ActivationChanged(bool /*active*/) {
 }
 
 void IProcessorBase::HandleMidiMessage(const MidiMessage* message) {
-  if (message) SendMidiMessage(message);
+  if (message) SendMidiMessages(message, 1);
 }
 
 bool IProcessorBase::GetMidiNoteName(int /*noteNumber*/, char* name) {
@@ -87,20 +83,6 @@ int IProcessorBase::LoadState(IStateChunk* chunk, int startPosition) {
   return UnserializeParams(chunk, startPosition);
 }
 
-int IProcessorBase::GetHostId() {
-  return hostId_;
-}
-
-void IProcessorBase::AttachEditor(IEditorBase* editor) {
-  if (!editor) return;
-  PlugLock lock(mutex_);
-  for (int i = 0; i < NParams(); ++i) {
-    editor->PushParameterToControls(i, parameters_.At(i)->GetNormalized(), true);
-  }
-  editor->CreateDrawSurface();
-  if (editor_ != editor) delete editor_;
-  editor_ = editor;
-}
 
 void IProcessorBase::SetBlockSize(int nFrames) {
   routing_.SetBlockSize(nFrames);
@@ -116,35 +98,42 @@ int IProcessorBase::GetEffectVersion(bool decimal) const {
   return static_cast<int>((packed >> 16) * 10000 + ((packed >> 8) & 0xFF) * 100 + (packed & 0xFF));
 }
 
-void IProcessorBase::SetHost(const char* productText, int packedVersion) {
-  hostId_ = IdentifyHost(productText);
-  hostVersion_ = packedVersion;
-  const auto packed = static_cast<uint32_t>(packedVersion);
-  char versionText[32];
-  std::snprintf(versionText, sizeof versionText, "v%u.%u", packed >> 16, (packed >> 8) & 0xFF);
-  TracePoint("IProcessorBase::SetHost", __LINE__, "host_%sknown:%s:%s",
-             hostId_ == kHostUnknown ? "un" : "", productText ? productText : "", versionText);
-}
-
-void IProcessorBase::SetParameterFromGUI(int paramIndex, double normalizedValue) {
-  TracePoint("IProcessorBase::SetParameterFromGUI", __LINE__, "%d:%f", paramIndex, normalizedValue);
+void IProcessorBase::SetParameterNormalized(int paramIndex, double normalizedValue,
+                                            HostNotice notice) {
+  TracePoint("IProcessorBase::SetParameterNormalized", __LINE__, "%d:%f", paramIndex,
+             normalizedValue);
   PlugLock lock(mutex_);
   IParameter* parameter = Parameter(paramIndex);
   if (!parameter || !std::isfinite(normalizedValue)) return;
   parameter->SetNormalized(normalizedValue);
-  NotifyHostParamChange(paramIndex, normalizedValue);
   ParameterChanged(paramIndex);
+  if (view_) view_->ShowParameter(paramIndex, parameter->GetNormalized());
+  switch (notice) {
+    case HostNotice::kNone:
+      break;
+    case HostNotice::kChange:
+      host_->NotifyParamChange(paramIndex, normalizedValue);
+      break;
+    case HostNotice::kGesture:
+      host_->BeginParamGesture(paramIndex);
+      host_->NotifyParamChange(paramIndex, normalizedValue);
+      host_->EndParamGesture(paramIndex);
+      break;
+  }
 }
 
 void IProcessorBase::ResetAllParameters() {
-  for (int i = 0; i < NParams(); ++i) ParameterChanged(i);
+  for (int i = 0; i < NParams(); ++i) {
+    ParameterChanged(i);
+    if (view_) view_->ShowParameter(i, parameters_.At(i)->GetNormalized());
+  }
 }
 
-void IProcessorBase::PushAllParametersToEditor() {
-  if (!editor_) return;
-  for (int i = 0; i < NParams(); ++i) {
-    editor_->PushParameterToControls(i, parameters_.At(i)->Value(), false);
-  }
+void IProcessorBase::SetView(IParameterView* view) {
+  PlugLock lock(mutex_);
+  view_ = view;
+  if (!view_) return;
+  for (int i = 0; i < NParams(); ++i) view_->ShowParameter(i, parameters_.At(i)->GetNormalized());
 }
 
 bool IProcessorBase::SerializeParams(IStateChunk* chunk) {
@@ -217,10 +206,7 @@ bool IProcessorBase::SelectPreset(int presetIndex) {
     preset->SetName(name);
     selected = SerializeParams(&preset->values);
   }
-  if (selected) {
-    presets_.SetCurrent(presetIndex);
-    PushAllParametersToEditor();
-  }
+  if (selected) presets_.SetCurrent(presetIndex);
   return selected;
 }
 
@@ -261,6 +247,5 @@ int IProcessorBase::SetStateFromHost(bool bank, const void* data, int size) {
   // A current-format bank keeps the presets as they are; anything else also
   // becomes the current preset's values.
   if (!(bank && version >= IStateChunk::kFormatVersion)) StoreCurrentPreset(nullptr);
-  PushAllParametersToEditor();
   return 1;
 }

@@ -3,24 +3,30 @@
 #include <cstdint>
 
 #include "framework/core/GrowBuf.h"
-#include "framework/core/HostId.h"
 #include "framework/core/IChannelRouting.h"
 #include "framework/core/IParameter.h"
+#include "framework/core/IParameterView.h"
+#include "framework/core/IPluginHost.h"
 #include "framework/core/IPresetBank.h"
 #include "framework/core/IStateChunk.h"
 #include "framework/core/IStateStore.h"
 #include "framework/core/MidiMessage.h"
+#include "framework/core/PluginIdentity.h"
 #include "framework/platform/PlugMutex.h"
 
-class IEditorBase;
+// How a parameter change reaches the host, by where it came from: the host's
+// own automation, a state or a preset need no word back; the editor tells the
+// host of each value (its drags bring their own gesture); a MIDI controller
+// that moves a parameter tells it as a plain change or as a whole gesture.
+enum class HostNotice { kNone, kChange, kGesture };
 
-// The host-independent plug-in object: identity, parameters, editor
-// attachment and the per-instance lock, with the channel routing
-// (IChannelRouting), the preset slots (IPresetBank) and the host state blocks
-// (IStateStore) as parts whose operations it offers under the design's names.
-// A host binding derives from it and implements the abstract host-facing
-// operations; the effect derives from the binding and overrides the
-// processing hooks.
+// The format-neutral plug-in object: identity, parameters and the per-instance
+// lock, with the channel routing (IChannelRouting), the preset slots
+// (IPresetBank) and the host state blocks (IStateStore) as parts whose
+// operations it offers under the design's names. The effect derives from it
+// and overrides the processing hooks; a binding owns it, drives it through
+// its public operations and answers its questions as its IPluginHost.
+// Whatever shows the parameters (the editor) watches as its IParameterView.
 //
 // Host state exchange: GetStateForHost / SetStateFromHost lend the state
 // store's blocks to the host until its next request, so a binding only
@@ -34,12 +40,9 @@ class IProcessorBase {
  public:
   static constexpr int kNameSize = 128;
 
-  // channelIOStr lists "in-out" pairs separated by single spaces ("1-1 2-2");
-  // null gives no channels. doesMidi is not kept here (the binding keeps it).
-  IProcessorBase(int paramCount, const char* channelIOStr, int presetCount, const char* effectName,
-                 const char* productName, const char* vendorName, int vendorVersion, int uniqueId,
-                 int manufacturerId, int latency, bool doesMidi, bool doesChunks,
-                 bool isInstrument);
+  // The identity's texts are copied; its shape (parameters, presets,
+  // channels) is fixed from here on.
+  explicit IProcessorBase(const PluginIdentity& identity);
   virtual ~IProcessorBase();
   IProcessorBase(const IProcessorBase&) = delete;
   IProcessorBase& operator=(const IProcessorBase&) = delete;
@@ -48,16 +51,15 @@ class IProcessorBase {
 
   // Called after the sample rate or block size changed; takes the lock.
   virtual void PrepareAudio();
-  // Called after a parameter's value changed from any source; takes the lock.
+  // Called after a parameter's value changed from any source, to set the
+  // working state from it; takes the lock.
   virtual void ParameterChanged(int paramIndex);
   // Runs with the plug-in lock held. Tables are null when there are no channels
   // of that direction; nFrames may be 0. Must not allocate. The base copies
   // input i to output i and zeroes outputs that have no input.
   virtual void ProcessAudio(double** inputs, double** outputs, int nFrames);
-  virtual void EditorOpened() {}
-  virtual void EditorClosing() {}
   virtual void ActivationChanged(bool active);
-  // The base passes the message on with SendMidiMessage.
+  // The base passes the message on to the host.
   virtual void HandleMidiMessage(const MidiMessage* message);
   // name holds at least 64 bytes; the base writes "" and returns false.
   virtual bool GetMidiNoteName(int noteNumber, char* name);
@@ -65,28 +67,11 @@ class IProcessorBase {
   // Returns the position after what was read, or -1.
   virtual int LoadState(IStateChunk* chunk, int startPosition);
 
-  virtual void BeginParamGesture(int paramIndex) = 0;
-  virtual void NotifyHostParamChange(int paramIndex, double normalizedValue) = 0;
-  virtual void EndParamGesture(int paramIndex) = 0;
-  virtual int64_t GetSamplePosition() = 0;
-  virtual double GetHostTempo() = 0;
-  virtual void GetTimeSignature(int* numerator, int* denominator) = 0;
-  // The base returns the stored host id.
-  virtual int GetHostId();
-  // The editor calls it after changing its size.
-  virtual void EditorResized(int width, int height) = 0;
-  virtual void HostSpecificSetup() = 0;
-  // Takes ownership. Under the lock: pushes every parameter's normalised value
-  // into the editor, lets it create its drawing surface, then keeps it. Null is
-  // ignored; attaching a different editor deletes the previous one.
-  virtual void AttachEditor(IEditorBase* editor);
   // Sizes every channel's scratch to nFrames doubles, zeroed. The current size
   // changes nothing; 0 or less, or a size that cannot be allocated, keeps the
   // previous buffers.
   virtual void SetBlockSize(int nFrames);
-  virtual void SetLatency(int samples);
-  virtual bool SendMidiMessage(const MidiMessage* message) = 0;
-  virtual bool SendMidiMessages(const MidiMessage* messages, int count) = 0;
+  void SetLatency(int samples);
 
   // ---- Identity ----
 
@@ -98,18 +83,25 @@ class IProcessorBase {
   // Packed (major << 16 | minor << 8 | patch), or with decimal set
   // major * 10000 + minor * 100 + patch.
   int GetEffectVersion(bool decimal) const;
+  bool DoesMidi() const { return doesMidi_; }
   bool DoesChunks() const { return doesChunks_; }
   bool IsInstrument() const { return isInstrument_; }
   int Latency() const { return latency_; }
+  // 0 x 0 for a plug-in without an editor.
+  int EditorWidth() const { return editorWidth_; }
+  int EditorHeight() const { return editorHeight_; }
 
   // ---- Host ----
 
-  // Identifies the host from its product text (null counts as empty) and
-  // stores its packed version.
-  void SetHost(const char* productText, int packedVersion);
-  // The stored id, -1 until SetHost ran.
-  int StoredHostId() const { return hostId_; }
-  int HostVersion() const { return hostVersion_; }
+  // The binding that runs the plug-in; not owned. Null gives the quiet host.
+  void SetHost(IPluginHost* host) { host_ = host != nullptr ? host : &quietHost_; }
+  IPluginHost& Host() const { return *host_; }
+  void BeginParamGesture(int paramIndex) { host_->BeginParamGesture(paramIndex); }
+  void EndParamGesture(int paramIndex) { host_->EndParamGesture(paramIndex); }
+  void EditorResized(int width, int height) { host_->EditorResized(width, height); }
+  bool SendMidiMessages(const MidiMessage* messages, int count) {
+    return host_->SendMidiMessages(messages, count);
+  }
   void SetSampleRate(double sampleRate) { sampleRate_ = sampleRate; }
   double SampleRate() const { return sampleRate_; }
   int BlockSize() const { return routing_.BlockSize(); }
@@ -119,14 +111,23 @@ class IProcessorBase {
   int NParams() const { return parameters_.Count(); }
   // Null for an index outside 0..NParams()-1.
   IParameter* Parameter(int paramIndex) const { return parameters_.Get(paramIndex); }
-  // The editor's way to change a parameter: stores it, tells the host the value
-  // as given (not rounded) and lets the plug-in react. Bad indices are ignored.
-  void SetParameterFromGUI(int paramIndex, double normalizedValue);
-  // ParameterChanged for every parameter; callers hold the lock.
+  // The one way a value arrives, from the host, the editor or a MIDI
+  // controller: the parameter stores it (normalised, rounded to its step),
+  // the plug-in reacts, the view is shown the stored value, then the host is
+  // told the value as given, as notice says. Bad indices and values that are
+  // not finite are ignored. Takes the lock.
+  void SetParameterNormalized(int paramIndex, double normalizedValue, HostNotice notice);
+  // The editor's way to change a parameter: SetParameterNormalized with the
+  // host told of the change.
+  void SetParameterFromGUI(int paramIndex, double normalizedValue) {
+    SetParameterNormalized(paramIndex, normalizedValue, HostNotice::kChange);
+  }
+  // ParameterChanged for every parameter, each shown to the view; callers
+  // hold the lock.
   void ResetAllParameters();
-  // Hands every parameter's real value to the attached editor, if any.
-  void PushAllParametersToEditor();
-  IEditorBase* Editor() const { return editor_; }
+  // What shows the parameters; not owned, null for none. The view is shown
+  // every parameter's value at once. Takes the lock.
+  void SetView(IParameterView* view);
 
   // ---- Channels and routing ----
 
@@ -223,14 +224,17 @@ class IProcessorBase {
   int32_t uniqueId_;
   int32_t manufacturerId_;
   int32_t vendorVersion_;
-  int32_t hostId_ = kHostNotAsked;
-  int32_t hostVersion_ = 0;
+  bool doesMidi_;
   bool doesChunks_;
   bool isInstrument_;
   double sampleRate_ = 44100.0;
   int32_t latency_;
+  int editorWidth_;
+  int editorHeight_;
   OwningPtrArray<IParameter> parameters_;
-  IEditorBase* editor_ = nullptr;
+  IPluginHost quietHost_;
+  IPluginHost* host_ = &quietHost_;
+  IParameterView* view_ = nullptr;
   IPresetBank presets_;
   IChannelRouting routing_;
   IStateStore stateStore_;

@@ -95,9 +95,7 @@ void IControl::AcceptUserValue(double value) {
 
 void IControl::RequestValueEntry() {
   if (paramIdx_ < 0 || promptDisabled_ || !plug_) return;
-  if (IEditorBase* editor = plug_->Editor()) {
-    editor->OpenValueEntry(this, plug_->Parameter(paramIdx_));
-  }
+  if (editor_) editor_->OpenValueEntry(this, plug_->Parameter(paramIdx_));
   redrawAgain_ = true;
 }
 

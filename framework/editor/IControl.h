@@ -31,6 +31,8 @@ class IControl : public ISubject {
   // The plug-in side's setter: never informs the plug-in. The first value
   // received becomes the default. Values that are not finite are refused.
   virtual void AcceptPlugValue(double value);
+  // Whether the parameter's values reach this control: the bound one's.
+  virtual bool FollowsParam(int paramIdx) const { return paramIdx == paramIdx_; }
   virtual void SetHidden(bool hidden);
   // Greyed controls draw at a quarter weight and are not hit.
   virtual void SetGreyed(bool greyed);
@@ -50,6 +52,9 @@ class IControl : public ISubject {
   void RequestValueEntry();
 
   IProcessorBase* Plug() const { return plug_; }
+  // The editor whose list holds the control; null before it joins one.
+  IEditorBase* Editor() const { return editor_; }
+  void SetEditor(IEditorBase* editor) { editor_ = editor; }
   const IRectangle& Rect() const { return rect_; }
   const IRectangle& TargetRect() const { return targetRect_; }
   int ParamIdx() const { return paramIdx_; }
@@ -67,6 +72,7 @@ class IControl : public ISubject {
   static int FrameForValue(double value, int frames);
 
   IProcessorBase* plug_;
+  IEditorBase* editor_ = nullptr;
   IRectangle rect_;
   IRectangle targetRect_;
   int paramIdx_;

@@ -45,6 +45,7 @@ bool IEditorBase::IsWindowOpen() {
 void IEditorBase::AddBackground(int resourceId, const char* name) {
   const IBitmapRef bitmap = LoadBitmapResource(resourceId, name, 1);
   auto background = std::make_unique<IBitmapControl>(plug_, 0, 0, -1, bitmap, kBlendReplace);
+  background->SetEditor(this);
   if (controls_.AddFront(background.get())) background.release();
 }
 
@@ -69,8 +70,12 @@ void IEditorBase::PushParameterToControls(int paramIdx, double value, bool isNor
   }
   for (int i = 0; i < controls_.Count(); ++i) {
     IControl* control = controls_.At(i);
-    if (control->ParamIdx() == paramIdx) control->AcceptPlugValue(value);
+    if (control->FollowsParam(paramIdx)) control->AcceptPlugValue(value);
   }
+}
+
+void IEditorBase::ShowParameter(int paramIndex, double normalizedValue) {
+  PushParameterToControls(paramIndex, normalizedValue, true);
 }
 
 void IEditorBase::PushValueToControl(int controlIdx, double value) {
@@ -82,6 +87,7 @@ int IEditorBase::AddControl(IControl* control) {
     delete control;
     return -1;
   }
+  control->SetEditor(this);
   return controls_.Count() - 1;
 }
 

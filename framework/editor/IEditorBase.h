@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "framework/core/GrowBuf.h"
+#include "framework/core/IParameterView.h"
 #include "framework/editor/EditorTypes.h"
 
 class IControl;
@@ -18,7 +19,7 @@ class IProcessorBase;
 // Controls are addressed by their position in the list. The editor exists
 // before any window; a window drives it through the entry points below, all on
 // the window's thread. Neither the editor nor its controls take a lock.
-class IEditorBase {
+class IEditorBase : public IParameterView {
  public:
   static constexpr int kDefaultFrameRate = 24;
 
@@ -90,7 +91,7 @@ class IEditorBase {
   // reports an editor to its host only then.
   virtual bool OffersWindow() const { return true; }
   // Deletes the controls, the last first, then the observers it was given.
-  virtual ~IEditorBase();
+  ~IEditorBase() override;
   // Decodes a module image once per process; a ref with a null bitmap when
   // the image is missing or broken.
   virtual IBitmapRef LoadBitmapResource(int resourceId, const char* name, int frames) = 0;
@@ -114,6 +115,9 @@ class IEditorBase {
   virtual void PushParameterToControls(int paramIdx, double value, bool isNormalised);
   // Hands the value to one control; an index outside the list is ignored.
   virtual void PushValueToControl(int controlIdx, double value);
+  // The plug-in shows its parameters here: PushParameterToControls with the
+  // normalised value.
+  void ShowParameter(int paramIndex, double normalizedValue) override;
 
   // ---- Building ----
 

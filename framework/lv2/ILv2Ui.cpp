@@ -6,7 +6,6 @@
 #include "framework/core/Trace.h"
 #include "framework/editor/IEditorBase.h"
 #include "framework/lv2/Lv2Features.h"
-#include "framework/platform/Module.h"
 
 namespace {
 
@@ -15,35 +14,35 @@ constexpr uint32_t kFloatProtocol = 0;
 
 }  // namespace
 
-std::unique_ptr<ILv2Ui> ILv2Ui::Create(PlugFactory makePlug, LV2UI_Write_Function write,
+std::unique_ptr<ILv2Ui> ILv2Ui::Create(std::unique_ptr<IProcessorBase> model,
+                                       PluginEditorMaker makeEditor, LV2UI_Write_Function write,
                                        LV2UI_Controller controller,
                                        const LV2_Feature* const* features) {
   TracePoint("ILv2Ui::Create", __LINE__, "%p", static_cast<void*>(controller));
   void* parent = const_cast<void*>(FindFeature(features, LV2_UI__parent));
-  if (makePlug == nullptr || write == nullptr || parent == nullptr) return nullptr;
+  if (model == nullptr || makeEditor == nullptr || write == nullptr || parent == nullptr) {
+    return nullptr;
+  }
   const auto* touch = static_cast<const LV2UI_Touch*>(FindFeature(features, LV2_UI__touch));
   if (touch != nullptr && touch->touch == nullptr) touch = nullptr;
   std::unique_ptr<ILv2Ui> ui(new ILv2Ui(write, controller, touch));
-  {
-    PlugLock lock(ModuleLock());
-    ui->plug_ = makePlug(*ui);
-  }
-  IProcessorBase* plug = ui->plug_.get();
-  IEditorBase* editor = plug != nullptr ? plug->Editor() : nullptr;
-  if (editor == nullptr || !editor->OffersWindow()) return nullptr;
-  ui->layout_ = Lv2PortLayout::Of(*plug);
+  ui->model_ = std::move(model);
+  IProcessorBase& plug = *ui->model_;
+  plug.SetHost(ui.get());
+  ui->layout_ = Lv2PortLayout::Of(plug);
   ui->inGesture_.assign(ui->layout_.nParams, false);
+  ui->editor_ = makeEditor(plug);
+  if (ui->editor_ == nullptr) return nullptr;
+  IEditorBase& editor = *ui->editor_;
+  // The controls and lights show the model's values before the window opens.
+  plug.SetView(&editor);
   {
-    // As a VST host opens a plug-in: every parameter reacts once (the lights
-    // show the switches and the mode), then the window opens.
-    PlugLock lock(plug->Mutex());
-    plug->ResetAllParameters();
-    if (editor->OpenEditorWindow(parent) == nullptr) return nullptr;
-    plug->EditorOpened();
+    PlugLock lock(plug.Mutex());
+    if (editor.OpenEditorWindow(parent) == nullptr) return nullptr;
   }
   const auto* resize = static_cast<const LV2UI_Resize*>(FindFeature(features, LV2_UI__resize));
   if (resize != nullptr && resize->ui_resize != nullptr) {
-    resize->ui_resize(resize->handle, editor->Width(), editor->Height());
+    resize->ui_resize(resize->handle, editor.Width(), editor.Height());
   }
   return ui;
 }
@@ -55,18 +54,19 @@ ILv2Ui::ILv2Ui(LV2UI_Write_Function write, LV2UI_Controller controller, const LV
 }
 
 ILv2Ui::~ILv2Ui() {
-  if (plug_ == nullptr) return;
-  if (IEditorBase* editor = plug_->Editor()) {
-    PlugLock lock(plug_->Mutex());
-    if (editor->WindowHandle() != nullptr) plug_->EditorClosing();
-    editor->CloseEditorWindow();
+  if (editor_ != nullptr) {
+    {
+      PlugLock lock(model_->Mutex());
+      editor_->CloseEditorWindow();
+    }
+    model_->SetView(nullptr);
   }
-  plug_.reset();
+  editor_.reset();
+  model_.reset();
 }
 
 LV2UI_Widget ILv2Ui::Widget() {
-  IEditorBase* editor = plug_->Editor();
-  return editor != nullptr ? editor->WindowHandle() : nullptr;
+  return editor_ != nullptr ? editor_->WindowHandle() : nullptr;
 }
 
 void ILv2Ui::PortEvent(uint32_t port, uint32_t bufferSize, uint32_t format, const void* buffer) {
@@ -75,36 +75,32 @@ void ILv2Ui::PortEvent(uint32_t port, uint32_t bufferSize, uint32_t format, cons
   float value = 0.0f;
   std::memcpy(&value, buffer, sizeof value);
   const uint32_t index = port - layout_.Control(0);
-  PlugLock lock(plug_->Mutex());
-  const IParameter* parameter = plug_->Parameter(static_cast<int>(index));
-  if (parameter == nullptr || !std::isfinite(value) || inGesture_[index]) return;
-  ApplyControlValue(*plug_, static_cast<int>(index), value);
-  if (IEditorBase* editor = plug_->Editor()) {
-    editor->PushParameterToControls(static_cast<int>(index), parameter->GetNormalized(), true);
-  }
+  PlugLock lock(model_->Mutex());
+  if (inGesture_[index]) return;
+  ApplyControlValue(*model_, static_cast<int>(index), value);
 }
 
 int ILv2Ui::Idle() {
-  if (IEditorBase* editor = plug_->Editor()) editor->IdleEditorWindow();
+  if (editor_ != nullptr) editor_->IdleEditorWindow();
   SendPending();
   return 0;
 }
 
-void ILv2Ui::GestureBegun(int paramIndex) {
+void ILv2Ui::BeginParamGesture(int paramIndex) {
   if (paramIndex < 0 || static_cast<uint32_t>(paramIndex) >= layout_.nParams) return;
   if (inGesture_[paramIndex]) return;
   inGesture_[paramIndex] = true;
   Queue({Write::kTouchOn, layout_.Control(static_cast<uint32_t>(paramIndex)), 0.0f});
 }
 
-void ILv2Ui::ParameterChangedByUser(int paramIndex) {
-  const IParameter* parameter = plug_->Parameter(paramIndex);
+void ILv2Ui::NotifyParamChange(int paramIndex, double) {
+  const IParameter* parameter = model_->Parameter(paramIndex);
   if (parameter == nullptr) return;
   Queue({Write::kValue, layout_.Control(static_cast<uint32_t>(paramIndex)),
          static_cast<float>(parameter->Value())});
 }
 
-void ILv2Ui::GestureEnded(int paramIndex) {
+void ILv2Ui::EndParamGesture(int paramIndex) {
   // A release can end a gesture that no press began; the host hears only
   // the ends of gestures it heard begin.
   if (paramIndex < 0 || static_cast<uint32_t>(paramIndex) >= layout_.nParams) return;

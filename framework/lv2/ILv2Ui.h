@@ -1,9 +1,9 @@
 #pragma once
-// The LV2 UI binding: a plug-in object of the UI's own, running no audio,
-// whose editor opens in the host's parent window. The UI never touches the
-// plug-in instance: what the user changes goes out through the host's write
-// function as control port values, and the host's port events set the
-// parameters here so that the controls follow.
+// The LV2 UI binding: the plug-in's parameters without its processing (its
+// model), whose editor opens in the host's parent window. The UI never
+// touches the plug-in instance: what the user changes goes out through the
+// host's write function as control port values, and the host's port events
+// set the parameters here so that the controls follow.
 
 #include <lv2/core/lv2.h>
 #include <lv2/ui/ui.h>
@@ -14,21 +14,22 @@
 #include <vector>
 
 #include "framework/core/IProcessorBase.h"
+#include "framework/editor/PluginEditor.h"
 #include "framework/lv2/Lv2Ports.h"
-#include "framework/lv2/Lv2UiPlug.h"
 
-class ILv2Ui final : public ILv2UiLink {
+// The editor's calls to its host (gestures and changes) come here, from
+// whichever thread ticks the editor, with the model's lock held.
+class ILv2Ui final : public IPluginHost {
  public:
-  using PlugFactory = std::unique_ptr<IProcessorBase> (*)(ILv2UiLink& link);
-
-  // Makes the plug-in object and opens its editor in the host's parent window
+  // Makes the model's editor and opens it in the host's parent window
   // (LV2_UI__parent), telling the host the editor's size (LV2_UI__resize)
-  // when it offers that. Null without a write function, a parent, an editor
-  // or when the window cannot be opened.
-  static std::unique_ptr<ILv2Ui> Create(PlugFactory makePlug, LV2UI_Write_Function write,
+  // when it offers that. Null without a model, an editor maker, a write
+  // function or a parent, or when the window cannot be opened.
+  static std::unique_ptr<ILv2Ui> Create(std::unique_ptr<IProcessorBase> model,
+                                        PluginEditorMaker makeEditor, LV2UI_Write_Function write,
                                         LV2UI_Controller controller,
                                         const LV2_Feature* const* features);
-  // Closes the window, then deletes the plug-in object.
+  // Closes the window, then deletes the editor and the model.
   ~ILv2Ui() override;
   ILv2Ui(const ILv2Ui&) = delete;
   ILv2Ui& operator=(const ILv2Ui&) = delete;
@@ -44,7 +45,7 @@ class ILv2Ui final : public ILv2UiLink {
   // changes since the last call reach the host. Always 0 (still open).
   int Idle();
 
-  IProcessorBase& Plug() { return *plug_; }
+  IProcessorBase& Model() { return *model_; }
 
  private:
   struct Write {
@@ -57,18 +58,20 @@ class ILv2Ui final : public ILv2UiLink {
   static constexpr size_t kMaxPendingWrites = 256;
 
   ILv2Ui(LV2UI_Write_Function write, LV2UI_Controller controller, const LV2UI_Touch* touch);
-  void GestureBegun(int paramIndex) override;
-  void ParameterChangedByUser(int paramIndex) override;
-  void GestureEnded(int paramIndex) override;
+  void BeginParamGesture(int paramIndex) override;
+  // The parameter already holds the new value.
+  void NotifyParamChange(int paramIndex, double normalizedValue) override;
+  void EndParamGesture(int paramIndex) override;
   void Queue(const Write& write);
   void SendPending();
 
   LV2UI_Write_Function write_;
   LV2UI_Controller controller_;
   const LV2UI_Touch* touch_;
-  std::unique_ptr<IProcessorBase> plug_;
+  std::unique_ptr<IProcessorBase> model_;
+  std::unique_ptr<IEditorBase> editor_;
   Lv2PortLayout layout_;
-  // Under the plug-in lock: the parameters the user is dragging.
+  // Under the model's lock: the parameters the user is dragging.
   std::vector<bool> inGesture_;
   // The editor may tick on a thread of its own, but the host takes writes
   // only on its UI thread: they wait here for Idle.

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 
+#include "framework/core/PluginFactory.h"
 #include "framework/lv2/ILv2Instance.h"
 #include "framework/platform/Module.h"
 #include "framework/platform/PlugMutex.h"
@@ -25,7 +26,7 @@ LV2_Handle Instantiate(const LV2_Descriptor*, double sampleRate, const char*,
     std::unique_ptr<IProcessorBase> plug;
     {
       PlugLock lock(ModuleLock());
-      plug = CreateLv2Plugin();
+      plug = CreatePlugin();
     }
     return ILv2Instance::Create(std::move(plug), sampleRate, features).release();
   } catch (const std::bad_alloc&) {

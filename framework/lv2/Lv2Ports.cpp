@@ -12,10 +12,9 @@ Lv2PortLayout Lv2PortLayout::Of(const IProcessorBase& plug) {
 }
 
 void ApplyControlValue(IProcessorBase& plug, int paramIndex, float value) {
-  IParameter* parameter = plug.Parameter(paramIndex);
+  const IParameter* parameter = plug.Parameter(paramIndex);
   if (parameter == nullptr || !std::isfinite(value)) return;
-  parameter->SetNormalized(parameter->ToNormalized(value));
-  plug.ParameterChanged(paramIndex);
+  plug.SetParameterNormalized(paramIndex, parameter->ToNormalized(value), HostNotice::kNone);
 }
 
 bool IsTwoStateSwitch(const IParameter& p) {

@@ -28,7 +28,7 @@ struct Lv2PortLayout {
 // A control port's value is the parameter's real value; it reaches the
 // parameter as the host's normalised value would, rounded to the step for
 // integer kinds, and the plug-in reacts. Values that are not finite are
-// refused. The caller holds the plug-in lock.
+// refused.
 void ApplyControlValue(IProcessorBase& plug, int paramIndex, float value);
 
 // An integer parameter with the two values 0 and 1: a toggle to hosts.

@@ -8,7 +8,11 @@
 #include <cstring>
 #include <exception>
 
+#include "framework/core/PluginFactory.h"
 #include "framework/lv2/ILv2Ui.h"
+#include "framework/platform/EditorFactory.h"
+#include "framework/platform/Module.h"
+#include "framework/platform/PlugMutex.h"
 
 namespace {
 
@@ -23,7 +27,14 @@ LV2UI_Handle Instantiate(const LV2UI_Descriptor*, const char* pluginUri, const c
     return nullptr;
   }
   try {
-    std::unique_ptr<ILv2Ui> ui = ILv2Ui::Create(&CreateLv2UiPlugin, write, controller, features);
+    std::unique_ptr<IProcessorBase> model;
+    {
+      PlugLock lock(ModuleLock());
+      model = CreatePluginModel();
+    }
+    std::unique_ptr<ILv2Ui> ui =
+        ILv2Ui::Create(std::move(model), PlatformOffersWindow() ? &CreatePluginEditor : nullptr,
+                       write, controller, features);
     if (ui == nullptr) return nullptr;
     *widget = ui->Widget();
     return ui.release();

@@ -1,9 +1,12 @@
 #include "framework/vst/IProcessorVST.h"
 
+#include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "framework/core/Trace.h"
 #include "framework/editor/IEditorBase.h"
+#include "framework/vst/HostId.h"
 #include "framework/vst/VSTCallbacks.h"
 
 namespace {
@@ -18,46 +21,55 @@ int PackedFromDecimalVersion(int decimalVersion) {
   return v + ((v % 10000) / 100) * 156 + (v / 10000) * 55536;
 }
 
-IProcessorVST::IProcessorVST(vst::audioMasterCallback hostCallback, int paramCount,
-                             const char* channelIOStr, int presetCount, const char* effectName,
-                             const char* productName, const char* vendorName, int vendorVersion,
-                             int uniqueId, int manufacturerId, int latency, bool doesMidi,
-                             bool doesChunks, bool isInstrument)
-    : IProcessorBase(paramCount, channelIOStr, presetCount, effectName, productName, vendorName,
-                     vendorVersion, uniqueId, manufacturerId, latency, doesMidi, doesChunks,
-                     isInstrument),
+IProcessorVST::IProcessorVST(vst::audioMasterCallback hostCallback,
+                             std::unique_ptr<IProcessorBase> plug, PluginEditorMaker makeEditor)
+    : plug_(std::move(plug)),
+      makeEditor_(makeEditor),
       hostCallback_(hostCallback),
-      doesMidi_(doesMidi) {
-  TracePoint("IProcessorVST::IProcessorVST", __LINE__, "%s", effectName);
+      hostId_(kHostNotAsked) {
+  IProcessorBase& p = *plug_;
+  TracePoint("IProcessorVST::IProcessorVST", __LINE__, "%s", p.EffectName());
+  p.SetHost(this);
 
   effect_.magic = vst::kEffectMagic;
   effect_.dispatcher = &VSTDispatcher;
   effect_.process = &VSTProcessAccumulating;
   effect_.setParameter = &VSTSetParameter;
   effect_.getParameter = &VSTGetParameter;
-  effect_.numPrograms = NPresets();
-  effect_.numParams = NParams();
-  effect_.numInputs = NInputs();
-  effect_.numOutputs = NOutputs();
+  effect_.numPrograms = p.NPresets();
+  effect_.numParams = p.NParams();
+  effect_.numInputs = p.NInputs();
+  effect_.numOutputs = p.NOutputs();
   effect_.flags = vst::effFlagsCanReplacing | vst::effFlagsCanDoubleReplacing;
-  if (doesChunks) effect_.flags |= vst::effFlagsProgramChunks;
-  if (LegalIO(1, -1)) effect_.flags |= vst::effFlagsCanMono;
-  if (isInstrument) effect_.flags |= vst::effFlagsIsSynth;
-  effect_.initialDelay = latency;
+  if (p.DoesChunks()) effect_.flags |= vst::effFlagsProgramChunks;
+  if (p.LegalIO(1, -1)) effect_.flags |= vst::effFlagsCanMono;
+  if (p.IsInstrument()) effect_.flags |= vst::effFlagsIsSynth;
+  // Hosts learn of the editor from the record, long before they ask for it.
+  if (HasEditor()) effect_.flags |= vst::effFlagsHasEditor;
+  effect_.initialDelay = p.Latency();
   effect_.ioRatio = 1.0f;
   effect_.object = this;
   effect_.user = nullptr;
-  effect_.uniqueID = uniqueId;
-  effect_.version = GetEffectVersion(true);
+  effect_.uniqueID = p.UniqueId();
+  effect_.version = p.GetEffectVersion(true);
   effect_.processReplacing = &VSTProcessReplacing;
   effect_.processDoubleReplacing = &VSTProcessDoubleReplacing;
 
-  inputArrangement_.numChannels = NInputs();
-  outputArrangement_.numChannels = NOutputs();
+  inputArrangement_.numChannels = p.NInputs();
+  outputArrangement_.numChannels = p.NOutputs();
+  editorRect_.right = static_cast<int16_t>(p.EditorWidth());
+  editorRect_.bottom = static_cast<int16_t>(p.EditorHeight());
 
-  ConnectInputs(0, NInputs(), true);
-  ConnectOutputs(0, NOutputs(), true);
-  SetBlockSize(kInitialBlockSize);
+  p.ConnectInputs(0, p.NInputs(), true);
+  p.ConnectOutputs(0, p.NOutputs(), true);
+  p.SetBlockSize(kInitialBlockSize);
+}
+
+IProcessorVST::~IProcessorVST() {
+  // The editor watches the plug-in and goes first.
+  plug_->SetView(nullptr);
+  editor_.reset();
+  plug_.reset();
 }
 
 IProcessorVST* IProcessorVST::FromEffect(vst::AEffect* effect) {
@@ -86,7 +98,7 @@ void IProcessorVST::BeginParamGesture(int paramIndex) {
   CallHost(vst::audioMasterBeginEdit, paramIndex);
 }
 
-void IProcessorVST::NotifyHostParamChange(int paramIndex, double normalizedValue) {
+void IProcessorVST::NotifyParamChange(int paramIndex, double normalizedValue) {
   CallHost(vst::audioMasterAutomate, paramIndex, 0, nullptr, static_cast<float>(normalizedValue));
 }
 
@@ -131,7 +143,7 @@ void IProcessorVST::GetTimeSignature(int* numerator, int* denominator) {
 }
 
 int IProcessorVST::GetHostId() {
-  if (StoredHostId() != kHostNotAsked) return StoredHostId();
+  if (hostId_ != kHostNotAsked) return hostId_;
   char product[kHostProductTextSize] = {};
   CallHost(vst::audioMasterGetProductString, 0, 0, product);
   // A host may fill the whole buffer without a terminator.
@@ -142,16 +154,26 @@ int IProcessorVST::GetHostId() {
         PackedFromDecimalVersion(static_cast<int>(CallHost(vst::audioMasterGetVendorVersion)));
   }
   SetHost(product, version);
-  return StoredHostId();
+  return hostId_;
+}
+
+void IProcessorVST::SetHost(const char* productText, int packedVersion) {
+  hostId_ = IdentifyHost(productText);
+  hostVersion_ = packedVersion;
+  const auto packed = static_cast<uint32_t>(packedVersion);
+  char versionText[32];
+  std::snprintf(versionText, sizeof versionText, "v%u.%u", packed >> 16, (packed >> 8) & 0xFF);
+  TracePoint("IProcessorVST::SetHost", __LINE__, "host_%sknown:%s:%s",
+             hostId_ == kHostUnknown ? "un" : "", productText ? productText : "", versionText);
 }
 
 // The size is read from the editor itself, whatever the arguments say.
 void IProcessorVST::EditorResized(int, int) {
-  if (Editor() == nullptr) return;
+  if (editor_ == nullptr) return;
   editorRect_.top = 0;
   editorRect_.left = 0;
-  editorRect_.bottom = static_cast<int16_t>(Editor()->Height());
-  editorRect_.right = static_cast<int16_t>(Editor()->Width());
+  editorRect_.bottom = static_cast<int16_t>(editor_->Height());
+  editorRect_.right = static_cast<int16_t>(editor_->Width());
 }
 
 void IProcessorVST::HostSpecificSetup() {
@@ -162,30 +184,38 @@ void IProcessorVST::HostSpecificSetup() {
     case kHostAudition:
     case kHostOrion:
     case kHostSawStudio:
-      ForceFirstPairOnly();
+      plug_->ForceFirstPairOnly();
       break;
     default:
       break;
   }
-  inputArrangement_.numChannels = NInputs();
-  effect_.numInputs = NInputs();
-  outputArrangement_.numChannels = NOutputs();
-  effect_.numOutputs = NOutputs();
+  inputArrangement_.numChannels = plug_->NInputs();
+  effect_.numInputs = plug_->NInputs();
+  outputArrangement_.numChannels = plug_->NOutputs();
+  effect_.numOutputs = plug_->NOutputs();
 }
 
-void IProcessorVST::AttachEditor(IEditorBase* editor) {
-  if (editor == nullptr) return;
-  IProcessorBase::AttachEditor(editor);
-  if (editor->OffersWindow()) effect_.flags |= vst::effFlagsHasEditor;
-  EditorResized(editor->Width(), editor->Height());
+bool IProcessorVST::HasEditor() const {
+  return makeEditor_ != nullptr && plug_->EditorWidth() > 0 && plug_->EditorHeight() > 0;
 }
 
-void IProcessorVST::SetLatency(int samples) {
-  IProcessorBase::SetLatency(samples);
-  effect_.initialDelay = samples;
+IEditorBase* IProcessorVST::EnsureEditor() {
+  if (editor_ != nullptr || !HasEditor()) return editor_.get();
+  // No exception may reach the host: an editor that cannot be built is none.
+  try {
+    editor_ = makeEditor_(*plug_);
+  } catch (const std::bad_alloc&) {
+    editor_.reset();
+  }
+  if (editor_ == nullptr) return nullptr;
+  plug_->SetView(editor_.get());
+  EditorResized(editor_->Width(), editor_->Height());
+  return editor_.get();
 }
 
-bool IProcessorVST::SendMidiMessage(const MidiMessage* message) {
+namespace {
+
+bool SendMidiMessage(IProcessorVST& binding, const MidiMessage* message) {
   if (message == nullptr) return false;
   vst::VstMidiEvent event{};
   event.type = vst::kVstMidiType;
@@ -194,13 +224,15 @@ bool IProcessorVST::SendMidiMessage(const MidiMessage* message) {
   event.midiData[0] = static_cast<char>(message->status);
   event.midiData[1] = static_cast<char>(message->data1);
   event.midiData[2] = static_cast<char>(message->data2);
-  return SendEvents(reinterpret_cast<vst::VstEvent*>(&event));
+  return binding.ForwardEvent(reinterpret_cast<vst::VstEvent*>(&event));
 }
+
+}  // namespace
 
 bool IProcessorVST::SendMidiMessages(const MidiMessage* messages, int count) {
   bool allTaken = true;
   for (int i = 0; i < count && messages != nullptr; ++i) {
-    allTaken = SendMidiMessage(&messages[i]) && allTaken;
+    allTaken = SendMidiMessage(*this, &messages[i]) && allTaken;
   }
   return allTaken;
 }

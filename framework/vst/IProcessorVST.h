@@ -1,26 +1,31 @@
 #pragma once
-// The VST 2.4 binding: an IProcessorBase that a host drives through the
-// AEffect record embedded in it.
+// The VST 2.4 binding: it owns one plug-in object and the AEffect record a
+// host drives it through, answers the plug-in's questions as its host, and
+// builds the editor when the host first asks for a window.
+
+#include <memory>
 
 #include "framework/core/IProcessorBase.h"
+#include "framework/editor/PluginEditor.h"
 #include "framework/vst/VstAbi.h"
 
-class IProcessorVST : public IProcessorBase {
+class IProcessorVST final : public IPluginHost {
  public:
-  // Arguments as IProcessorBase's, after the host's callback. Every channel
-  // starts connected; the scratch buffers hold 1024 frames.
-  IProcessorVST(vst::audioMasterCallback hostCallback, int paramCount, const char* channelIOStr,
-                int presetCount, const char* effectName, const char* productName,
-                const char* vendorName, int vendorVersion, int uniqueId, int manufacturerId,
-                int latency, bool doesMidi, bool doesChunks, bool isInstrument);
-  ~IProcessorVST() override = default;
+  // Takes the plug-in over and becomes its host; makeEditor builds its editor
+  // when a window is asked for (null: no editor). Every channel starts
+  // connected; the scratch buffers hold 1024 frames.
+  IProcessorVST(vst::audioMasterCallback hostCallback, std::unique_ptr<IProcessorBase> plug,
+                PluginEditorMaker makeEditor);
+  ~IProcessorVST() override;
+  IProcessorVST(const IProcessorVST&) = delete;
+  IProcessorVST& operator=(const IProcessorVST&) = delete;
 
   // The record handed to the host; its address is stable for the object's life.
   vst::AEffect* Effect() { return &effect_; }
-  // The object behind a record, or null for a null record or object field.
+  // The binding behind a record, or null for a null record or object field.
   static IProcessorVST* FromEffect(vst::AEffect* effect);
 
-  bool DoesMidi() const { return doesMidi_; }
+  IProcessorBase& Plug() const { return *plug_; }
   const vst::ERect& EditorRect() const { return editorRect_; }
   vst::VstSpeakerArrangement* InputArrangement() { return &inputArrangement_; }
   vst::VstSpeakerArrangement* OutputArrangement() { return &outputArrangement_; }
@@ -31,21 +36,40 @@ class IProcessorVST : public IProcessorBase {
   // Passes a non-MIDI event back to the host unchanged; true when it took it.
   bool ForwardEvent(vst::VstEvent* event);
 
+  // ---- Host identification ----
+
+  // Asks the host for its product string and version once; later calls
+  // return the stored id.
+  int GetHostId();
+  // Identifies the host from its product text (null counts as empty) and
+  // stores its packed version.
+  void SetHost(const char* productText, int packedVersion);
+  // The stored id, kHostNotAsked until the host was identified.
+  int StoredHostId() const { return hostId_; }
+  int HostVersion() const { return hostVersion_; }
+  // What some hosts need of the plug-in; runs once per object, at effOpen.
+  void HostSpecificSetup();
+
+  // ---- The editor ----
+
+  // Whether this build can give the host a window: the record says so from
+  // creation on.
+  bool HasEditor() const;
+  // The editor, built on the first call; null when the plug-in has none or it
+  // cannot be built. It stays until the binding goes.
+  IEditorBase* EnsureEditor();
+  // Null until a window was first asked for.
+  IEditorBase* Editor() const { return editor_.get(); }
+
+  // ---- IPluginHost ----
+
   void BeginParamGesture(int paramIndex) override;
-  void NotifyHostParamChange(int paramIndex, double normalizedValue) override;
+  void NotifyParamChange(int paramIndex, double normalizedValue) override;
   void EndParamGesture(int paramIndex) override;
+  void EditorResized(int width, int height) override;
   int64_t GetSamplePosition() override;
   double GetHostTempo() override;
   void GetTimeSignature(int* numerator, int* denominator) override;
-  // Asks the host for its product string and version once; later calls
-  // return the stored id.
-  int GetHostId() override;
-  void EditorResized(int width, int height) override;
-  // Runs once per object, at effOpen.
-  void HostSpecificSetup() override;
-  void AttachEditor(IEditorBase* editor) override;
-  void SetLatency(int samples) override;
-  bool SendMidiMessage(const MidiMessage* message) override;
   bool SendMidiMessages(const MidiMessage* messages, int count) override;
 
  private:
@@ -54,12 +78,16 @@ class IProcessorVST : public IProcessorBase {
   const vst::VstTimeInfo* QueryTime(vst::VstInt32 wantedFlags);
   bool SendEvents(vst::VstEvent* event);
 
+  std::unique_ptr<IProcessorBase> plug_;
+  PluginEditorMaker makeEditor_;
+  std::unique_ptr<IEditorBase> editor_;
   vst::ERect editorRect_{};
   vst::audioMasterCallback hostCallback_;
   vst::VstSpeakerArrangement inputArrangement_{};
   vst::VstSpeakerArrangement outputArrangement_{};
+  int hostId_;
+  int hostVersion_ = 0;
   bool hostSetupDone_ = false;
-  bool doesMidi_;
   vst::AEffect effect_{};
 };
 

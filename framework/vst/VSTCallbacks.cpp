@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "framework/core/Trace.h"
-#include "framework/editor/IEditorBase.h"
 #include "framework/vst/IProcessorVST.h"
 
 namespace {
@@ -15,25 +14,26 @@ namespace {
 // announced block size is still served.
 template <typename Deliver>
 void RunBlock(vst::AEffect* effect, vst::VstInt32 frames, Deliver deliver) {
-  IProcessorVST* plug = IProcessorVST::FromEffect(effect);
-  if (plug == nullptr || frames <= 0) return;
-  PlugLock lock(plug->Mutex());
-  if (plug->DoesMidi()) plug->CallHost(vst::audioMasterWantMidi, 0, 1);
-  deliver(*plug);
+  IProcessorVST* binding = IProcessorVST::FromEffect(effect);
+  if (binding == nullptr || frames <= 0) return;
+  IProcessorBase& plug = binding->Plug();
+  PlugLock lock(plug.Mutex());
+  if (plug.DoesMidi()) binding->CallHost(vst::audioMasterWantMidi, 0, 1);
+  deliver(plug);
 }
 
 }  // namespace
 
 void VSTProcessAccumulating(vst::AEffect* effect, float** inputs, float** outputs,
                             vst::VstInt32 sampleFrames) {
-  RunBlock(effect, sampleFrames, [&](IProcessorVST& plug) {
+  RunBlock(effect, sampleFrames, [&](IProcessorBase& plug) {
     plug.ProcessFloatBlock(inputs, outputs, sampleFrames, true);
   });
 }
 
 void VSTProcessReplacing(vst::AEffect* effect, float** inputs, float** outputs,
                          vst::VstInt32 sampleFrames) {
-  RunBlock(effect, sampleFrames, [&](IProcessorVST& plug) {
+  RunBlock(effect, sampleFrames, [&](IProcessorBase& plug) {
     plug.ProcessFloatBlock(inputs, outputs, sampleFrames, false);
   });
 }
@@ -41,32 +41,26 @@ void VSTProcessReplacing(vst::AEffect* effect, float** inputs, float** outputs,
 void VSTProcessDoubleReplacing(vst::AEffect* effect, double** inputs, double** outputs,
                                vst::VstInt32 sampleFrames) {
   RunBlock(effect, sampleFrames,
-           [&](IProcessorVST& plug) { plug.ProcessDoubleBlock(inputs, outputs, sampleFrames); });
+           [&](IProcessorBase& plug) { plug.ProcessDoubleBlock(inputs, outputs, sampleFrames); });
 }
 
 float VSTGetParameter(vst::AEffect* effect, vst::VstInt32 index) {
   TracePoint("IProcessorVST::VSTGetParameter", __LINE__, "%d", index);
-  IProcessorVST* plug = IProcessorVST::FromEffect(effect);
-  if (plug == nullptr) return 0.0f;
-  PlugLock lock(plug->Mutex());
-  const IParameter* parameter = plug->Parameter(index);
+  IProcessorVST* binding = IProcessorVST::FromEffect(effect);
+  if (binding == nullptr) return 0.0f;
+  IProcessorBase& plug = binding->Plug();
+  PlugLock lock(plug.Mutex());
+  const IParameter* parameter = plug.Parameter(index);
   return parameter != nullptr ? static_cast<float>(parameter->GetNormalized()) : 0.0f;
 }
 
 void VSTSetParameter(vst::AEffect* effect, vst::VstInt32 index, float value) {
   TracePoint("IProcessorVST::VSTSetParameter", __LINE__, "%d:%f", index,
              static_cast<double>(value));
-  IProcessorVST* plug = IProcessorVST::FromEffect(effect);
+  IProcessorVST* binding = IProcessorVST::FromEffect(effect);
   // A host's NaN or infinity would poison the effect's working state.
-  if (plug == nullptr || !std::isfinite(value)) return;
-  PlugLock lock(plug->Mutex());
-  IParameter* parameter = plug->Parameter(index);
-  if (parameter == nullptr) return;
+  if (binding == nullptr || !std::isfinite(value)) return;
   // Hosts are to send 0 to 1; anything beyond is taken as the nearer end.
   const double normalized = std::fmin(std::fmax(static_cast<double>(value), 0.0), 1.0);
-  if (IEditorBase* editor = plug->Editor()) {
-    editor->PushParameterToControls(index, normalized, true);
-  }
-  parameter->SetNormalized(normalized);
-  plug->ParameterChanged(index);
+  binding->Plug().SetParameterNormalized(index, normalized, HostNotice::kNone);
 }

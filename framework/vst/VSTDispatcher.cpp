@@ -30,7 +30,7 @@ vst::VstIntPtr CopyText(void* ptr, const char* text) {
   return 1;
 }
 
-vst::VstIntPtr CanDo(const IProcessorVST& plug, const char* text) {
+vst::VstIntPtr CanDo(const IProcessorBase& plug, const char* text) {
   if (text == nullptr) return 0;
   TracePoint("IProcessorVST::VSTDispatcher", __LINE__, "VSTCanDo(%s)", text);
   if (std::strcmp(text, "receiveVstTimeInfo") == 0) return 1;
@@ -42,7 +42,7 @@ vst::VstIntPtr CanDo(const IProcessorVST& plug, const char* text) {
   return 0;
 }
 
-vst::VstIntPtr ProcessEvents(IProcessorVST& plug, vst::VstEvents* events) {
+vst::VstIntPtr ProcessEvents(IProcessorVST& binding, vst::VstEvents* events) {
   if (events == nullptr) return 0;
   // The record declares two entries; hosts allocate numEvents of them. Indexing
   // the declared array past two is undefined, so walk the entries by pointer.
@@ -57,9 +57,9 @@ vst::VstIntPtr ProcessEvents(IProcessorVST& plug, vst::VstEvents* events) {
       message.status = static_cast<uint8_t>(midi->midiData[0]);
       message.data1 = static_cast<uint8_t>(midi->midiData[1]);
       message.data2 = static_cast<uint8_t>(midi->midiData[2]);
-      plug.HandleMidiMessage(&message);
+      binding.Plug().HandleMidiMessage(&message);
     } else {
-      plug.ForwardEvent(event);
+      binding.ForwardEvent(event);
     }
   }
   return 1;
@@ -75,7 +75,7 @@ vst::VstIntPtr PinProperties(void* ptr, vst::VstInt32 index, int channels, const
 }
 
 // Connects the first n channels of the arrangement's count, disconnects the rest.
-void ApplyArrangement(IProcessorVST& plug, const vst::VstSpeakerArrangement* arrangement,
+void ApplyArrangement(IProcessorBase& plug, const vst::VstSpeakerArrangement* arrangement,
                       bool inputs) {
   if (arrangement == nullptr) return;
   const int channels = inputs ? plug.NInputs() : plug.NOutputs();
@@ -90,20 +90,13 @@ void ApplyArrangement(IProcessorVST& plug, const vst::VstSpeakerArrangement* arr
   }
 }
 
-// The attached editor when it can give the host a window; hosts are told of
-// no other.
-IEditorBase* WindowedEditor(const IProcessorVST& plug) {
-  IEditorBase* editor = plug.Editor();
-  return editor != nullptr && editor->OffersWindow() ? editor : nullptr;
-}
-
-vst::VstIntPtr Dispatch(IProcessorVST& plug, vst::VstInt32 opcode, vst::VstInt32 index,
+vst::VstIntPtr Dispatch(IProcessorVST& binding, vst::VstInt32 opcode, vst::VstInt32 index,
                         vst::VstIntPtr value, void* ptr, float opt) {
+  IProcessorBase& plug = binding.Plug();
   IParameter* parameter = plug.Parameter(index);
-  IEditorBase* editor = WindowedEditor(plug);
   switch (opcode) {
     case vst::effOpen:
-      plug.HostSpecificSetup();
+      binding.HostSpecificSetup();
       plug.ResetAllParameters();
       return 0;
     case vst::effSetProgram:
@@ -149,17 +142,16 @@ vst::VstIntPtr Dispatch(IProcessorVST& plug, vst::VstInt32 opcode, vst::VstInt32
       if (value == 0) plug.PrepareAudio();
       return 0;
     case vst::effEditGetRect:
-      if (ptr == nullptr || editor == nullptr) return 0;
-      *static_cast<const vst::ERect**>(ptr) = &plug.EditorRect();
+      if (ptr == nullptr || !binding.HasEditor()) return 0;
+      *static_cast<const vst::ERect**>(ptr) = &binding.EditorRect();
       return 1;
-    case vst::effEditOpen:
-      if (editor == nullptr || editor->OpenEditorWindow(ptr) == nullptr) return 0;
-      plug.EditorOpened();
-      return 1;
+    case vst::effEditOpen: {
+      IEditorBase* editor = binding.EnsureEditor();
+      return editor != nullptr && editor->OpenEditorWindow(ptr) != nullptr ? 1 : 0;
+    }
     case vst::effEditClose:
-      if (editor == nullptr) return 0;
-      plug.EditorClosing();
-      editor->CloseEditorWindow();
+      if (binding.Editor() == nullptr) return 0;
+      binding.Editor()->CloseEditorWindow();
       return 1;
     case vst::effIdentify:
       return vst::kEffectIdentify;
@@ -169,7 +161,7 @@ vst::VstIntPtr Dispatch(IProcessorVST& plug, vst::VstInt32 opcode, vst::VstInt32
       if (ptr == nullptr || value <= 0 || !FitsInInt(value)) return 0;
       return plug.SetStateFromHost(index == 0, ptr, static_cast<int>(value));
     case vst::effProcessEvents:
-      return ProcessEvents(plug, static_cast<vst::VstEvents*>(ptr));
+      return ProcessEvents(binding, static_cast<vst::VstEvents*>(ptr));
     case vst::effCanBeAutomated:
       return 1;
     case vst::effGetProgramNameIndexed: {
@@ -212,10 +204,10 @@ vst::VstIntPtr Dispatch(IProcessorVST& plug, vst::VstInt32 opcode, vst::VstInt32
     }
     case vst::effGetSpeakerArrangement:
       if (value != 0) {
-        *reinterpret_cast<vst::VstSpeakerArrangement**>(value) = plug.InputArrangement();
+        *reinterpret_cast<vst::VstSpeakerArrangement**>(value) = binding.InputArrangement();
       }
       if (ptr != nullptr) {
-        *static_cast<vst::VstSpeakerArrangement**>(ptr) = plug.OutputArrangement();
+        *static_cast<vst::VstSpeakerArrangement**>(ptr) = binding.OutputArrangement();
       }
       return 1;
     default:
@@ -227,27 +219,30 @@ vst::VstIntPtr Dispatch(IProcessorVST& plug, vst::VstInt32 opcode, vst::VstInt32
 
 vst::VstIntPtr VSTDispatcher(vst::AEffect* effect, vst::VstInt32 opcode, vst::VstInt32 index,
                              vst::VstIntPtr value, void* ptr, float opt) {
-  IProcessorVST* plug = IProcessorVST::FromEffect(effect);
-  if (plug == nullptr) return 0;
-  plug->Mutex().Lock();
+  IProcessorVST* binding = IProcessorVST::FromEffect(effect);
+  if (binding == nullptr) return 0;
+  PlugMutex& mutex = binding->Plug().Mutex();
+  mutex.Lock();
   if (opcode == vst::effEditIdle || opcode == vst::effIdle) {
-    plug->Mutex().Unlock();
+    mutex.Unlock();
     // The window's tick takes the lock itself where it needs it. The editor,
-    // once attached, stays until effClose.
-    if (opcode == vst::effEditIdle && plug->Editor() != nullptr) plug->Editor()->IdleEditorWindow();
+    // once built, stays until effClose.
+    if (opcode == vst::effEditIdle && binding->Editor() != nullptr) {
+      binding->Editor()->IdleEditorWindow();
+    }
     return 0;
   }
   TracePoint("IProcessorVST::VSTDispatcher", __LINE__, "%d(%s):%d:%d", opcode, OpcodeName(opcode),
              index, static_cast<int>(value));
   if (opcode == vst::effClose) {
     // A window left open would go on ticking while the effect is taken apart.
-    if (plug->Editor() != nullptr) plug->Editor()->CloseEditorWindow();
-    // The lock lives in the object: release it before the object goes.
-    plug->Mutex().Unlock();
-    delete plug;
+    if (binding->Editor() != nullptr) binding->Editor()->CloseEditorWindow();
+    // The lock lives in the plug-in: release it before the plug-in goes.
+    mutex.Unlock();
+    delete binding;
     return 0;
   }
-  const vst::VstIntPtr result = Dispatch(*plug, opcode, index, value, ptr, opt);
-  plug->Mutex().Unlock();
+  const vst::VstIntPtr result = Dispatch(*binding, opcode, index, value, ptr, opt);
+  mutex.Unlock();
   return result;
 }

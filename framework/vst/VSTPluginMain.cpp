@@ -3,6 +3,7 @@
 #include <memory>
 #include <new>
 
+#include "framework/platform/EditorFactory.h"
 #include "framework/platform/Module.h"
 #include "framework/platform/PlugMutex.h"
 
@@ -12,10 +13,12 @@ extern "C" CORVALENT_VST_EXPORT vst::AEffect* VSTPluginMain(vst::audioMasterCall
   PlugLock lock(ModuleLock());
   // No exception may reach the host: a failed construction is a null record.
   try {
-    std::unique_ptr<IProcessorVST> plug(CreatePluginInstance(hostCallback));
+    std::unique_ptr<IProcessorBase> plug = CreatePlugin();
     if (!plug) return nullptr;
     plug->EnsureDefaultPreset();
-    vst::AEffect* effect = plug.release()->Effect();
+    auto binding = std::make_unique<IProcessorVST>(
+        hostCallback, std::move(plug), PlatformOffersWindow() ? &CreatePluginEditor : nullptr);
+    vst::AEffect* effect = binding.release()->Effect();
     if (effect->numPrograms < 1) effect->numPrograms = 1;
     return effect;
   } catch (const std::bad_alloc&) {

@@ -1,11 +1,9 @@
 #pragma once
-// The module's entry point. The module that links it defines
-// CreatePluginInstance, the one place that names the effect class.
+// The module's entry point. The module that links it defines CreatePlugin,
+// the one place that names the effect class.
 
+#include "framework/core/PluginFactory.h"
 #include "framework/vst/IProcessorVST.h"
-
-// Creates the module's effect for a host; null when it cannot be allocated.
-IProcessorVST* CreatePluginInstance(vst::audioMasterCallback hostCallback);
 
 // The module exports exactly its entry points; everything else stays hidden.
 #if defined(_WIN32)

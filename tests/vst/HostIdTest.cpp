@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "framework/core/HostId.h"
+#include "framework/vst/HostId.h"
 #include "framework/core/Trace.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "framework/core/HostId.h"
+#include "framework/vst/HostId.h"
 
 #include <cctype>
 #include <cstring>
