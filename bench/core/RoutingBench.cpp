@@ -13,10 +13,9 @@ namespace {
 constexpr int kFrames = 1024;
 
 // The base's own pass-through ProcessAudio, every channel connected.
-class PassThroughPlug : public StubbedProcessor {
+class PassThroughPlug : public IProcessorBase {
  public:
-  PassThroughPlug()
-      : StubbedProcessor(0, "1-1 2-2", 0, "bench", "", "", 0, 0, 0, 0, false, false, false) {
+  PassThroughPlug() : IProcessorBase(TestIdentity(0, "1-1 2-2", 0, "bench", "")) {
     ConnectInputs(0, NInputs(), true);
     ConnectOutputs(0, NOutputs(), true);
     SetBlockSize(kFrames);

@@ -9,6 +9,7 @@
 #include "effect/CorvalentEditorLayout.h"
 #include "effect/CorvalentEffect.h"
 #include "framework/editor/BitmapCache.h"
+#include "framework/editor/IEditorBase.h"
 #include "framework/editor/IEditorRaster.h"
 #include "tools/snapshot/EditorSession.h"
 
@@ -71,7 +72,7 @@ void BM_BuildEditorDecodingImages(benchmark::State& state) {
     state.PauseTiming();
     ForgetImages();
     state.ResumeTiming();
-    BuildCorvalentEditor(effect);
+    benchmark::DoNotOptimize(CreatePluginEditor(effect));
   }
   state.counters["image_bytes"] = static_cast<double>(BitmapCache::Instance().PixelBytes());
 }
@@ -79,7 +80,7 @@ BENCHMARK(BM_BuildEditorDecodingImages)->Unit(benchmark::kMillisecond);
 
 void BM_BuildEditorFromImageCache(benchmark::State& state) {
   CorvalentEffect effect;
-  for (auto _ : state) BuildCorvalentEditor(effect);
+  for (auto _ : state) benchmark::DoNotOptimize(CreatePluginEditor(effect));
   state.counters["image_bytes"] = static_cast<double>(BitmapCache::Instance().PixelBytes());
 }
 BENCHMARK(BM_BuildEditorFromImageCache)->Unit(benchmark::kMillisecond);

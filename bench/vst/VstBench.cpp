@@ -138,7 +138,7 @@ void BM_DirectProcessAudio(benchmark::State& state) {
   const int frames = static_cast<int>(state.range(0));
   vst::AEffect* e = VSTPluginMain(&SilentHost);
   OpenAndStart(e, kRate, frames);
-  auto* effect = static_cast<CorvalentEffect*>(IProcessorVST::FromEffect(e));
+  auto* effect = static_cast<CorvalentEffect*>(&IProcessorVST::FromEffect(e)->Plug());
   const std::vector<float> tone = Tone(frames);
   std::vector<double> in(tone.begin(), tone.end()), outLeft(in.size()), outRight(in.size());
   double* ins[2] = {in.data(), in.data()};

@@ -116,20 +116,20 @@ TEST(HostState, RefusesMissingOrNegativeData) {
   EXPECT_TRUE(plug.changed.empty());
 }
 
-TEST(HostState, RoundTripRestoresValuesAndPushesEditor) {
+TEST(HostState, RoundTripRestoresValuesAndShowsThem) {
   StatePlug plug;
-  auto* editor = new ParameterPushEditor;
-  plug.AttachEditor(editor);
+  RecordingView view;
+  plug.SetView(&view);
   void* data = nullptr;
   const int size = plug.GetStateForHost(true, &data);
   const std::vector<unsigned char> saved(static_cast<unsigned char*>(data),
                                          static_cast<unsigned char*>(data) + size);
   const std::vector<double> original = plug.Values();
   plug.SetValues(kOther);
-  editor->pushes.clear();
+  view.shown.clear();
   EXPECT_EQ(plug.SetStateFromHost(true, saved.data(), size), 1);
   EXPECT_EQ(plug.Values(), original);
-  EXPECT_EQ(editor->pushes.size(), 7u);
+  EXPECT_EQ(view.shown.size(), 7u);
 }
 
 TEST(Presets, DefineSelectAndStore) {

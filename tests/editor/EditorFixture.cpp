@@ -14,8 +14,8 @@ constexpr TestImageSpec kImages[] = {
 }  // namespace
 
 RecordingPlug::RecordingPlug()
-    : StubbedProcessor(kParams, "1-1", 1, "EditorTest", "", "Test", 1, 1, 1, 0, false, false,
-                       false) {
+    : IProcessorBase(TestIdentity(kParams, "1-1", 1, "EditorTest", "Test")) {
+  SetHost(this);
   Parameter(0)->InitContinuous("Knob", 0.5, 0.0, 1.0, 0.001, "");
   Parameter(1)->InitContinuous("Switch", 0.0, 0.0, 1.0, 0.001, "");
   Parameter(2)->InitContinuous("Toggle", 1.0, 0.0, 1.0, 0.001, "");

@@ -12,6 +12,7 @@
 #include "framework/editor/IToggleArea.h"
 #include "framework/editor/StompSwitch.h"
 #include "framework/platform/headless/IEditorHeadless.h"
+#include "tests/support/AttachedEditor.h"
 #include "tests/support/TestProcessor.h"
 
 class PXMemBitmap;
@@ -25,22 +26,27 @@ struct PlugEvent {
 };
 
 // A plug-in with four continuous parameters (0..1, default 0.5 for 0, else 0)
-// that records gestures and the values the editor sends it.
-class RecordingPlug : public StubbedProcessor {
+// that, as its own host, records gestures and the values the editor sends it.
+class RecordingPlug : public IProcessorBase, public IPluginHost {
  public:
   static constexpr int kParams = 4;
   RecordingPlug();
 
   void BeginParamGesture(int p) override { events.push_back({PlugEvent::kBegin, p, 0.0}); }
-  void NotifyHostParamChange(int p, double v) override {
-    events.push_back({PlugEvent::kSet, p, v});
-  }
+  void NotifyParamChange(int p, double v) override { events.push_back({PlugEvent::kSet, p, v}); }
   void EndParamGesture(int p) override { events.push_back({PlugEvent::kEnd, p, 0.0}); }
+
+  // The editor, held as a binding holds it (the plug-in's values shown).
+  void AttachEditor(IEditorBase* editor) { editor_.Attach(editor); }
+  IEditorBase* Editor() const { return editor_.Get(); }
 
   // The values sent for param, in order.
   std::vector<double> SetsOf(int param) const;
 
   std::vector<PlugEvent> events;
+
+ private:
+  AttachedEditor editor_{*this};
 };
 
 // Synthetic image resources, made per id on every decode (the bitmap cache is

@@ -64,24 +64,18 @@ TEST(CorvalentEffect, IdentityParametersAndPresets) {
   }
 }
 
-TEST(CorvalentEffect, OpeningSetsTheWorkingStateAndLights) {
+TEST(CorvalentEffect, OpeningSetsTheWorkingState) {
   TestEffect fx;
-  ControlValueEditor* editor = fx.AttachControlValueEditor();
   fx.Open(44100.0);
   EXPECT_EQ(fx.Drive().LevelGainValue(), 0.058525993851165525);
   EXPECT_EQ(fx.Drive().DriveAmount(), 0.5);
   EXPECT_EQ(fx.ModeIndex(), 0);
   EXPECT_TRUE(fx.DriveOn());
   EXPECT_TRUE(fx.PitchOn());
-  EXPECT_EQ(editor->Value(fx.Lights().drive), 1.0);
-  EXPECT_EQ(editor->Value(fx.Lights().pitch), 1.0);
-  EXPECT_EQ(editor->Value(fx.Lights().modes[0]), 1.0);
-  EXPECT_EQ(editor->LitModeLights(fx.Lights()), 1);
 }
 
-TEST(CorvalentEffect, ModeSelectionLightsExactlyOneLight) {
+TEST(CorvalentEffect, ModeSelection) {
   TestEffect fx;
-  ControlValueEditor* editor = fx.AttachControlValueEditor();
   fx.Open(44100.0);
   struct Case {
     double value;
@@ -93,25 +87,20 @@ TEST(CorvalentEffect, ModeSelectionLightsExactlyOneLight) {
   for (const Case& c : cases) {
     fx.SetParam(CorvalentEffect::kParamMode, c.value);
     EXPECT_EQ(fx.ModeIndex(), c.mode) << c.value;
-    EXPECT_EQ(editor->LitModeLights(fx.Lights()), 1) << c.value;
-    EXPECT_EQ(editor->Value(fx.Lights().modes[c.mode]), 1.0) << c.value;
   }
 }
 
 TEST(CorvalentEffect, SwitchValuesOtherThanZeroOrOneAreIgnored) {
   TestEffect fx;
-  ControlValueEditor* editor = fx.AttachControlValueEditor();
   fx.Open(44100.0);
   fx.SetParam(CorvalentEffect::kParamDistortion, 0.0);
   EXPECT_FALSE(fx.DriveOn());
-  EXPECT_EQ(editor->Value(fx.Lights().drive), 0.0);
   for (double ignored : {2.0, -1.0, 1e300, std::numeric_limits<double>::infinity()}) {
     fx.SetParam(CorvalentEffect::kParamDistortion, ignored);
     EXPECT_FALSE(fx.DriveOn()) << ignored;
   }
   fx.SetParam(CorvalentEffect::kParamDistortion, 1.0);
   EXPECT_TRUE(fx.DriveOn());
-  EXPECT_EQ(editor->Value(fx.Lights().drive), 1.0);
 }
 
 MidiMessage ControlChange(int channel, int controller, int value) {
@@ -129,13 +118,11 @@ TEST(CorvalentEffect, MidiModeControllerBoundaries) {
   };
   for (const Case c : {Case{127, 13}, Case{126, 12}, Case{118, 12}, Case{117, 11}, Case{0, 0}}) {
     TestEffect fx;
-    ControlValueEditor* editor = fx.AttachControlValueEditor();
     fx.Open(44100.0);
     const MidiMessage m = ControlChange(c.data % 16, 6, c.data);
     fx.HandleMidiMessage(&m);
     EXPECT_EQ(fx.ModeIndex(), c.mode) << c.data;
-    EXPECT_EQ(editor->LitModeLights(fx.Lights()), 1);
-    EXPECT_EQ(editor->Value(fx.Lights().modes[c.mode]), 1.0);
+    EXPECT_EQ(fx.Parameter(CorvalentEffect::kParamMode)->Value(), c.data / 127.0);
     // The effect reacts first, then the host hears a gesture.
     ASSERT_EQ(fx.events.size(), 3u);
     EXPECT_EQ(fx.events[0].what, "begin");
@@ -146,36 +133,32 @@ TEST(CorvalentEffect, MidiModeControllerBoundaries) {
   }
 }
 
-TEST(CorvalentEffect, MidiPedalDeadZoneIsNotReported) {
+// A controller moves its parameter as any source does: what is heard is what
+// the parameter holds (and so what a saved state keeps), and what the host is
+// told. Below the pedal's dead zone that is the heel.
+TEST(CorvalentEffect, MidiPedalStoresWhatIsHeard) {
   struct Case {
     int data;
     double pedal;
   };
   for (const Case c : {Case{6, 0.0}, Case{7, 7 / 127.0}, Case{127, 1.0}}) {
     TestEffect fx;
-    ControlValueEditor* editor = fx.AttachControlValueEditor();
     fx.Open(44100.0);
     fx.SetParam(CorvalentEffect::kParamPedal, 0.5);
-    editor->parameterPushes.clear();
     const MidiMessage m = ControlChange(3, 4, c.data);
     fx.HandleMidiMessage(&m);
     EXPECT_EQ(fx.PedalPosition(), c.pedal);
+    EXPECT_EQ(fx.Parameter(CorvalentEffect::kParamPedal)->Value(), c.pedal);
     ASSERT_EQ(fx.events.size(), 1u);
     EXPECT_EQ(fx.events[0].what, "notify");
     EXPECT_EQ(fx.events[0].param, 4);
-    EXPECT_EQ(fx.events[0].value, c.data / 127.0);
-    EXPECT_EQ(fx.events[0].pedalAtEvent, 0.5);  // told before the action
-    ASSERT_EQ(editor->parameterPushes.size(), 1u);
-    EXPECT_EQ(editor->parameterPushes[0].param, 4);
-    EXPECT_EQ(editor->parameterPushes[0].value, c.data / 127.0);
-    EXPECT_FALSE(editor->parameterPushes[0].normalized);
-    EXPECT_EQ(fx.Parameter(4)->Value(), 0.5);  // the parameter object is untouched
+    EXPECT_EQ(fx.events[0].value, c.pedal);
+    EXPECT_EQ(fx.events[0].pedalAtEvent, c.pedal);  // told after the effect reacted
   }
 }
 
 TEST(CorvalentEffect, MidiSwitchesAndKnobs) {
   TestEffect fx;
-  ControlValueEditor* editor = fx.AttachControlValueEditor();
   fx.Open(44100.0);
   struct Step {
     int controller;
@@ -193,10 +176,11 @@ TEST(CorvalentEffect, MidiSwitchesAndKnobs) {
     fx.HandleMidiMessage(&m);
     EXPECT_EQ(fx.DriveOn(), s.driveOn);
     EXPECT_EQ(fx.PitchOn(), s.pitchOn);
-    EXPECT_EQ(editor->Value(fx.Lights().drive), s.driveOn ? 1.0 : 0.0);
-    EXPECT_EQ(editor->Value(fx.Lights().pitch), s.pitchOn ? 1.0 : 0.0);
+    EXPECT_EQ(fx.Parameter(CorvalentEffect::kParamDistortion)->Value(), s.driveOn ? 1.0 : 0.0);
+    EXPECT_EQ(fx.Parameter(CorvalentEffect::kParamPitchSwitch)->Value(), s.pitchOn ? 1.0 : 0.0);
     ASSERT_GE(fx.events.size(), 2u);
-    EXPECT_EQ(fx.events[fx.events.size() - 2].value, s.data / 127.0);  // begin, notify, end
+    // begin, notify, end: the switch's position, not the controller's value
+    EXPECT_EQ(fx.events[fx.events.size() - 2].value, s.data >= 64 ? 1.0 : 0.0);
   }
 
   fx.events.clear();
@@ -204,8 +188,8 @@ TEST(CorvalentEffect, MidiSwitchesAndKnobs) {
   fx.HandleMidiMessage(&level);
   EXPECT_EQ(fx.Drive().LevelGainValue(), LevelGain(1.0));
   ASSERT_EQ(fx.events.size(), 1u);
-  EXPECT_EQ(fx.events[0].levelGainAtEvent, LevelGain(0.5));  // told before the action
-  EXPECT_EQ(fx.Parameter(0)->Value(), 0.5);
+  EXPECT_EQ(fx.events[0].levelGainAtEvent, LevelGain(1.0));
+  EXPECT_EQ(fx.Parameter(0)->Value(), 1.0);
 
   const MidiMessage drive = ControlChange(0, 9, 0);
   fx.HandleMidiMessage(&drive);
@@ -222,9 +206,7 @@ TEST(CorvalentEffect, MidiSwitchesAndKnobs) {
 
 TEST(CorvalentEffect, OtherMidiMessagesChangeNothing) {
   TestEffect fx;
-  ControlValueEditor* editor = fx.AttachControlValueEditor();
   fx.Open(44100.0);
-  editor->parameterPushes.clear();
   MidiMessage messages[] = {ControlChange(0, 5, 127), ControlChange(0, 10, 127),
                             ControlChange(0, 11, 127), ControlChange(0, 3, 127)};
   for (MidiMessage& m : messages) fx.HandleMidiMessage(&m);
@@ -236,7 +218,7 @@ TEST(CorvalentEffect, OtherMidiMessagesChangeNothing) {
   fx.HandleMidiMessage(nullptr);
   EXPECT_EQ(fx.ModeIndex(), 0);
   EXPECT_TRUE(fx.events.empty());
-  EXPECT_TRUE(editor->parameterPushes.empty());
+  EXPECT_EQ(fx.Parameter(CorvalentEffect::kParamMode)->Value(), 0.0);
 }
 
 TEST(CorvalentEffect, DriveOnlyImpulseGivesTheCheckSamples) {

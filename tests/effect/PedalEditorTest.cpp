@@ -5,6 +5,7 @@
 #include "effect/CorvalentEffect.h"
 #include "framework/core/IParameter.h"
 #include "framework/editor/IBitmapControl.h"
+#include "framework/editor/IIndicatorControl.h"
 #include "framework/editor/IKnobControl.h"
 #include "framework/editor/IOverlayControl.h"
 #include "framework/editor/ISwitchControl.h"
@@ -22,6 +23,8 @@ struct ControlRow {
   IRectangle rect;
   int param;
   bool hidden;
+  // The parameter whose values the control shows: a light's, or the bound one.
+  int shows = param;
 };
 
 // The layout as the artwork expects it; the lights' positions are where the
@@ -37,22 +40,22 @@ const ControlRow kLayout[kPedalControlCount] = {
     {typeid(IKnobStripControl), {244, 37, 284, 77}, kTone, false},
     {typeid(IKnobStripControl), {244, 102, 284, 142}, kMode, false},
     {typeid(IKnobStripControl), {-5, 1, 195, 332}, kPedal, false},
-    {typeid(IBitmapControl), {305, 229, 313, 237}, -1, false},
-    {typeid(IBitmapControl), {221, 229, 229, 237}, -1, false},
-    {typeid(IBitmapControl), {189, 98, 197, 106}, -1, false},
-    {typeid(IBitmapControl), {189, 110, 197, 118}, -1, false},
-    {typeid(IBitmapControl), {189, 122, 197, 130}, -1, false},
-    {typeid(IBitmapControl), {189, 134, 197, 142}, -1, false},
-    {typeid(IBitmapControl), {189, 146, 197, 154}, -1, false},
-    {typeid(IBitmapControl), {189, 158, 197, 166}, -1, false},
-    {typeid(IBitmapControl), {189, 170, 197, 178}, -1, false},
-    {typeid(IBitmapControl), {284, 98, 292, 106}, -1, false},
-    {typeid(IBitmapControl), {284, 110, 292, 118}, -1, false},
-    {typeid(IBitmapControl), {284, 126, 292, 134}, -1, false},
-    {typeid(IBitmapControl), {284, 137, 292, 145}, -1, false},
-    {typeid(IBitmapControl), {284, 148, 292, 156}, -1, false},
-    {typeid(IBitmapControl), {284, 159, 292, 167}, -1, false},
-    {typeid(IBitmapControl), {284, 170, 292, 178}, -1, false},
+    {typeid(IIndicatorControl), {305, 229, 313, 237}, -1, false, kDistortion},
+    {typeid(IIndicatorControl), {221, 229, 229, 237}, -1, false, kPitchSwitch},
+    {typeid(IIndicatorControl), {189, 98, 197, 106}, -1, false, kMode},
+    {typeid(IIndicatorControl), {189, 110, 197, 118}, -1, false, kMode},
+    {typeid(IIndicatorControl), {189, 122, 197, 130}, -1, false, kMode},
+    {typeid(IIndicatorControl), {189, 134, 197, 142}, -1, false, kMode},
+    {typeid(IIndicatorControl), {189, 146, 197, 154}, -1, false, kMode},
+    {typeid(IIndicatorControl), {189, 158, 197, 166}, -1, false, kMode},
+    {typeid(IIndicatorControl), {189, 170, 197, 178}, -1, false, kMode},
+    {typeid(IIndicatorControl), {284, 98, 292, 106}, -1, false, kMode},
+    {typeid(IIndicatorControl), {284, 110, 292, 118}, -1, false, kMode},
+    {typeid(IIndicatorControl), {284, 126, 292, 134}, -1, false, kMode},
+    {typeid(IIndicatorControl), {284, 137, 292, 145}, -1, false, kMode},
+    {typeid(IIndicatorControl), {284, 148, 292, 156}, -1, false, kMode},
+    {typeid(IIndicatorControl), {284, 159, 292, 167}, -1, false, kMode},
+    {typeid(IIndicatorControl), {284, 170, 292, 178}, -1, false, kMode},
     {typeid(IOverlayControl), {183, 78, 345, 185}, -1, false},
 };
 
@@ -71,6 +74,7 @@ TEST_F(PedalEditor, HasItsControlsInOrder) {
     EXPECT_EQ(typeid(*control), row.kind);
     EXPECT_EQ(control->Rect(), row.rect);
     EXPECT_EQ(control->ParamIdx(), row.param);
+    EXPECT_TRUE(row.shows < 0 || control->FollowsParam(row.shows));
     EXPECT_EQ(control->IsHidden(), row.hidden);
     EXPECT_EQ(control->DoubleClickAsPress(), i == kDriveContact || i == kPitchContact);
     EXPECT_EQ(control->PromptDisabled(), i == kDriveToggle || i == kPitchToggle);
@@ -89,9 +93,8 @@ TEST_F(PedalEditor, OpensWithTheParametersDefaultsAndItsLights) {
   const double expected[kPedalControlCount] = {0, 1, 0, 1, 0, 0.5, 0.5, 0.5, 0, 0, 1, 1, 1};
   for (int i = 0; i < kPedalControlCount; ++i) EXPECT_EQ(ControlValue(i), expected[i]) << i;
   EXPECT_EQ(LitModes(), std::vector<int>{0});
-  // Hosts hear of the editor once a window can show it.
-  EXPECT_EQ(session.Effect().Effect()->flags & vst::effFlagsHasEditor, 0);
-  vst::AEffect* record = session.Effect().Effect();
+  // The headless editor has no window to give.
+  vst::AEffect* record = session.Record();
   EXPECT_EQ(record->dispatcher(record, vst::effEditOpen, 0, 0, nullptr, 0.0f), 0);
 }
 
@@ -211,6 +214,33 @@ TEST_F(PedalEditor, EachModeLightsExactlyItsOwnLight) {
   Run("press 288 174\nrelease 288 174\npress 288 174 right\nrelease 288 174\ntick");
   EXPECT_EQ(LitModes(), std::vector<int>{13});
   EXPECT_EQ(static_cast<IEditorHeadless&>(Editor()).ValueEntryCount(), 0);
+}
+
+// A MIDI controller moves the parameter, so the knob, the switch and the
+// lights follow it as they follow the host.
+TEST_F(PedalEditor, ControllersMoveControlsAndLights) {
+  auto controlChange = [this](int controller, int value) {
+    vst::VstMidiEvent event{};
+    event.type = vst::kVstMidiType;
+    event.byteSize = sizeof event;
+    event.midiData[0] = static_cast<char>(0xB0);
+    event.midiData[1] = static_cast<char>(controller);
+    event.midiData[2] = static_cast<char>(value);
+    struct {
+      vst::VstInt32 numEvents;
+      vst::VstIntPtr reserved;
+      vst::VstEvent* events[1];
+    } list{1, 0, {reinterpret_cast<vst::VstEvent*>(&event)}};
+    vst::AEffect* record = session.Record();
+    record->dispatcher(record, vst::effProcessEvents, 0, 0, &list, 0.0f);
+  };
+  controlChange(6, 127);
+  controlChange(13, 0);
+  EXPECT_EQ(LitModes(), std::vector<int>{13});
+  EXPECT_EQ(ControlValue(kModeKnob), 1.0);
+  EXPECT_EQ(ControlValue(kDriveLight), 0.0);
+  EXPECT_EQ(ControlValue(kDriveToggle), 0.0);
+  EXPECT_EQ(ControlValue(kPitchLight), 1.0);
 }
 
 TEST_F(PedalEditor, KnobsFollowDragsAndWheels) {

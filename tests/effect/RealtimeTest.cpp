@@ -51,7 +51,6 @@ TEST(EffectRealtime, ProcessingAllocatesNothingAndHoldsNoMoreHeap) {
   for (double rate : {44100.0, 48000.0, 96000.0}) {
     const long long before = gLiveBytes;
     auto* fx = new TestEffect;
-    fx->AttachControlValueEditor();
     const long long constructed = gLiveBytes;
     fx->Open(rate);
     const long long setUp = gLiveBytes;

@@ -103,20 +103,23 @@ void EveryAllocationFails(const char* what, const std::function<void(int64_t)>& 
 
 class FaultInjection : public ::testing::Test {
  protected:
-  // The first instance of the process sets up module-wide state once.
-  static void SetUpTestSuite() { Dispatch(StartedInstance(), vst::effClose); }
+  // The first instance and editor of the process set up module-wide state
+  // once.
+  static void SetUpTestSuite() {
+    vst::AEffect* e = StartedInstance();
+    IProcessorVST::FromEffect(e)->EnsureEditor();
+    Dispatch(e, vst::effClose);
+  }
 };
 
 // Creates an instance with the n-th allocation failing; a refused one is fine,
-// a created one must work and carry its whole editor.
+// a created one must work. No editor is built before a window is asked for.
 void CreateWithAllocationFailing(int64_t n) {
   fa::Arm(n);
   vst::AEffect* e = VSTPluginMain(&QuietHost);
   fa::Arm(0);
   if (!e) return;
-  const IEditorBase* editor = IProcessorVST::FromEffect(e)->Editor();
-  ASSERT_NE(editor, nullptr) << "allocation " << n;
-  EXPECT_EQ(editor->NControls(), 27) << "allocation " << n;
+  EXPECT_EQ(IProcessorVST::FromEffect(e)->Editor(), nullptr) << "allocation " << n;
   Dispatch(e, vst::effOpen);
   Dispatch(e, vst::effSetSampleRate, 0, 0, nullptr, 44100.0f);
   Dispatch(e, vst::effMainsChanged, 0, 1);
@@ -124,12 +127,33 @@ void CreateWithAllocationFailing(int64_t n) {
   Dispatch(e, vst::effClose);
 }
 
-// The images were decoded by the first instance of the process.
+// Builds an instance's editor, as its first window asks, with the n-th
+// allocation failing: it is built whole or not at all, and then the next
+// request builds it.
+void BuildEditorWithAllocationFailing(int64_t n) {
+  vst::AEffect* e = StartedInstance();
+  ASSERT_NE(e, nullptr);
+  IProcessorVST* binding = IProcessorVST::FromEffect(e);
+  fa::Arm(n);
+  const IEditorBase* editor = binding->EnsureEditor();
+  fa::Arm(0);
+  if (editor == nullptr) editor = binding->EnsureEditor();
+  ASSERT_NE(editor, nullptr) << "allocation " << n;
+  EXPECT_EQ(editor->NControls(), 27) << "allocation " << n;
+  EXPECT_TRUE(ProcessesSound(e)) << "allocation " << n;
+  Dispatch(e, vst::effClose);
+}
+
 TEST_F(FaultInjection, InstanceCreation) {
   EveryAllocationFails("creation", &CreateWithAllocationFailing);
 }
 
-// The module's images, forgotten so that the next instance decodes them.
+// The images were decoded by the first editor of the process.
+TEST_F(FaultInjection, EditorBuilding) {
+  EveryAllocationFails("editor", &BuildEditorWithAllocationFailing);
+}
+
+// The module's images, forgotten so that the next editor decodes them.
 void ForgetModuleImages() {
   BitmapCache& cache = BitmapCache::Instance();
   for (int id = 100; id <= 106; ++id) {
@@ -137,17 +161,18 @@ void ForgetModuleImages() {
   }
 }
 
-// The first instance of a process decodes the images while it builds its
-// editor; an image that could not be decoded draws nothing and is tried again
-// by the next instance.
-TEST_F(FaultInjection, InstanceCreationDecodingTheImages) {
+// The first editor of a process decodes the images; an image that could not
+// be decoded draws nothing and is tried again by the next editor.
+TEST_F(FaultInjection, EditorBuildingDecodingTheImages) {
   ForgetModuleImages();
-  EveryAllocationFails("creation with decoding", [](int64_t n) {
-    CreateWithAllocationFailing(n);
+  EveryAllocationFails("editor with decoding", [](int64_t n) {
+    BuildEditorWithAllocationFailing(n);
     ForgetModuleImages();
   });
   // Decoded again for the tests that follow, which count on a full cache.
-  Dispatch(StartedInstance(), vst::effClose);
+  vst::AEffect* e = StartedInstance();
+  IProcessorVST::FromEffect(e)->EnsureEditor();
+  Dispatch(e, vst::effClose);
 }
 
 #if defined(CORVALENT_X11_EDITOR)

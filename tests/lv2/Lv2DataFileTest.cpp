@@ -12,10 +12,9 @@
 
 namespace {
 
-class FiveParameters : public StubbedProcessor {
+class FiveParameters : public IProcessorBase {
  public:
-  FiveParameters()
-      : StubbedProcessor(5, "1-1", 1, "Test", "", "Maker \"M\"", 1, 1, 1, 0, false, false, false) {
+  FiveParameters() : IProcessorBase(TestIdentity(5, "1-1", 1, "Test", "Maker \"M\"")) {
     Parameter(0)->InitContinuous("Gain", 0.0, -60.0, 6.0, 0.1, "dB");
     Parameter(1)->InitContinuous("2nd Gain", 0.25, 0.0, 1.0, 0.01, "");
     Parameter(2)->InitContinuous("Gain", 1.0, 0.0, 1.0, 0.01, "");

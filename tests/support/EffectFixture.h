@@ -4,40 +4,6 @@
 #include <vector>
 
 #include "effect/CorvalentEffect.h"
-#include "framework/platform/headless/IEditorHeadless.h"
-#include "tests/support/HostStub.h"
-
-// Records what the effect pushes into an editor: the value last pushed into
-// each control, and every parameter value pushed.
-class ControlValueEditor : public IEditorHeadless {
- public:
-  static constexpr int kControls = 27;
-  ControlValueEditor() : IEditorHeadless(nullptr, 0, 0, 0) {}
-  void CreateDrawSurface() override {}
-  void PushParameterToControls(int paramIndex, double value, bool normalized) override {
-    parameterPushes.push_back({paramIndex, value, normalized});
-  }
-  void PushValueToControl(int controlIndex, double value) override {
-    if (controlIndex >= 0 && controlIndex < kControls) controls[controlIndex] = value;
-  }
-  // The value of the control at that position (0 for none pushed).
-  double Value(int controlIndex) const {
-    return controlIndex >= 0 && controlIndex < kControls ? controls[controlIndex] : 0.0;
-  }
-  int LitModeLights(const EffectLights& lights) const {
-    int lit = 0;
-    for (int control : lights.modes) lit += Value(control) != 0.0;
-    return lit;
-  }
-
-  struct ParameterPush {
-    int param;
-    double value;
-    bool normalized;
-  };
-  std::vector<ParameterPush> parameterPushes;
-  double controls[kControls] = {};
-};
 
 // What the host heard, in order, with the effect's state at that moment.
 struct HostEvent {
@@ -50,27 +16,10 @@ struct HostEvent {
   bool driveOnAtEvent;
 };
 
-// The effect with the host-facing operations a binding would supply; what the
-// host hears is recorded.
-class TestEffect : public HostStub<CorvalentEffect> {
+// The effect in a host that records what it hears.
+class TestEffect : public CorvalentEffect {
  public:
-  void BeginParamGesture(int p) override { Record("begin", p, 0.0); }
-  void NotifyHostParamChange(int p, double v) override { Record("notify", p, v); }
-  void EndParamGesture(int p) override { Record("end", p, 0.0); }
-
-  // Attaches a recording editor with the lights where the editor layout puts
-  // them (after the switches' controls) and returns it (owned by the effect).
-  // Tests read the positions back from Lights().
-  ControlValueEditor* AttachControlValueEditor() {
-    EffectLights lights;
-    lights.drive = 10;
-    lights.pitch = 11;
-    for (int m = 0; m < kPitchModes; ++m) lights.modes[m] = 12 + m;
-    SetLights(lights);
-    auto* editor = new ControlValueEditor;
-    AttachEditor(editor);
-    return editor;
-  }
+  TestEffect() { SetHost(&host_); }
   // What a host does on opening: every parameter reacts, then the rate is set.
   void Open(double sampleRate) {
     PlugLock lock(Mutex());
@@ -95,8 +44,21 @@ class TestEffect : public HostStub<CorvalentEffect> {
   std::vector<HostEvent> events;
 
  private:
+  class Host : public IPluginHost {
+   public:
+    explicit Host(TestEffect& fx) : fx_(fx) {}
+    void BeginParamGesture(int p) override { fx_.Record("begin", p, 0.0); }
+    void NotifyParamChange(int p, double v) override { fx_.Record("notify", p, v); }
+    void EndParamGesture(int p) override { fx_.Record("end", p, 0.0); }
+
+   private:
+    TestEffect& fx_;
+  };
+
   void Record(const char* what, int p, double v) {
     events.push_back(
         {what, p, v, ModeIndex(), PedalPosition(), Drive().LevelGainValue(), DriveOn()});
   }
+
+  Host host_{*this};
 };

@@ -134,11 +134,11 @@ TEST(HostSettings, UnusableBlockSizesKeepAUsableScratch) {
   IProcessorVST* plug = IProcessorVST::FromEffect(host.effect);
   for (vst::VstIntPtr size : {vst::VstIntPtr{0}, vst::VstIntPtr{-1}, vst::VstIntPtr{-100000}}) {
     host.Dispatch(vst::effSetBlockSize, 0, size);
-    EXPECT_EQ(plug->ScratchFrames(), 256) << size;
+    EXPECT_EQ(plug->Plug().ScratchFrames(), 256) << size;
   }
   host.Dispatch(vst::effSetBlockSize, 0, vst::VstIntPtr{1} << 30);
-  EXPECT_GE(plug->ScratchFrames(), 256);
-  EXPECT_LE(plug->ScratchFrames(), 8192) << "no absurd allocation";
+  EXPECT_GE(plug->Plug().ScratchFrames(), 256);
+  EXPECT_LE(plug->Plug().ScratchFrames(), 8192) << "no absurd allocation";
   const std::vector<float> tone = TestTone(20000, 0.0);
   const std::vector<float> out = RenderReplacing(host, tone, tone, 20000);
   for (float s : out) ASSERT_TRUE(std::isfinite(s));
@@ -151,10 +151,10 @@ TEST(HostSettings, UnusableSampleRatesAreIgnored) {
   for (float rate : {0.0f, -44100.0f, std::numeric_limits<float>::quiet_NaN(),
                      std::numeric_limits<float>::infinity(), 1e12f}) {
     host.Dispatch(vst::effSetSampleRate, 0, 0, nullptr, rate);
-    EXPECT_EQ(plug->SampleRate(), 48000.0) << rate;
+    EXPECT_EQ(plug->Plug().SampleRate(), 48000.0) << rate;
   }
   host.Dispatch(vst::effSetSampleRate, 0, 0, nullptr, 96000.0f);
-  EXPECT_EQ(plug->SampleRate(), 96000.0);
+  EXPECT_EQ(plug->Plug().SampleRate(), 96000.0);
 }
 
 TEST(HostSettings, ScannerThatNeverSwitchesOnIsServed) {

@@ -335,7 +335,8 @@ TEST_F(Dispatcher, MidiEventsReachTheEffectOthersGoBackToTheHost) {
   ASSERT_EQ(host.Count(vst::audioMasterAutomate), 1);
   EXPECT_EQ(host.calls[0].index, 0);
   EXPECT_EQ(host.calls[0].opt, 1.0f);
-  EXPECT_EQ(host.effect->getParameter(host.effect, 0), 0.5f) << "the parameter keeps its value";
+  EXPECT_EQ(host.effect->getParameter(host.effect, 0), 1.0f)
+      << "the controller moved the parameter";
   ASSERT_EQ(host.events.size(), 1u);
   EXPECT_EQ(host.events[0].type, vst::kVstSysExType);
   EXPECT_EQ(host.events[0].deltaFrames, 17);
@@ -407,8 +408,8 @@ TEST(HostileHost, EveryOpcodeWithoutBuffersIsAnsweredSafely) {
   const vst::VstIntPtr program = host.Dispatch(vst::effGetProgram);
   EXPECT_TRUE(program >= 0 && program < 16) << program;
   IProcessorVST* plug = IProcessorVST::FromEffect(host.effect);
-  EXPECT_EQ(plug->SampleRate(), 48000.0);
-  EXPECT_GE(plug->ScratchFrames(), 1);
+  EXPECT_EQ(plug->Plug().SampleRate(), 48000.0);
+  EXPECT_GE(plug->Plug().ScratchFrames(), 1);
 }
 
 }  // namespace

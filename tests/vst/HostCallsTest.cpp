@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "framework/vst/HostId.h"
 #include "framework/vst/IProcessorVST.h"
 #include "framework/vst/VSTPluginMain.h"
 #include "tests/support/FakeHost.h"
@@ -106,7 +107,7 @@ TEST(ParameterGestures, GoToTheHost) {
   FakeHost host(&VSTPluginMain);
   IProcessorVST* plug = PlugOf(host);
   plug->BeginParamGesture(3);
-  plug->NotifyHostParamChange(3, 0.25);
+  plug->NotifyParamChange(3, 0.25);
   plug->EndParamGesture(3);
   ASSERT_EQ(host.calls.size(), 3u);
   EXPECT_EQ(host.calls[0].opcode, vst::audioMasterBeginEdit);
@@ -135,9 +136,23 @@ namespace {
 
 // A four-channel plug-in made directly on the binding.
 vst::AEffect* MakeFourChannelPlug(vst::audioMasterCallback callback) {
-  auto* plug = new IProcessorVST(callback, 2, "4-4", 0, "Quad", "", "Test", 0x10000, 1234, 5678, 0,
-                                 false, true, false);
-  return plug->Effect();
+  const PluginIdentity quad{.effectName = "Quad",
+                            .productName = "",
+                            .vendorName = "Test",
+                            .vendorVersion = 0x10000,
+                            .uniqueId = 1234,
+                            .manufacturerId = 5678,
+                            .channelIO = "4-4",
+                            .paramCount = 2,
+                            .presetCount = 0,
+                            .latencySamples = 0,
+                            .doesMidi = false,
+                            .doesChunks = true,
+                            .isInstrument = false,
+                            .editorWidth = 0,
+                            .editorHeight = 0};
+  auto* binding = new IProcessorVST(callback, std::make_unique<IProcessorBase>(quad), nullptr);
+  return binding->Effect();
 }
 
 TEST(HostIdentification, FirstPairOnlyHostsLoseTheInputsBeyondIt) {

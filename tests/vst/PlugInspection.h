@@ -4,11 +4,11 @@
 #include "framework/vst/IProcessorVST.h"
 
 inline bool InputConnected(IProcessorVST* plug, int index) {
-  const InputChannel* channel = plug->Input(index);
+  const InputChannel* channel = plug->Plug().Input(index);
   return channel != nullptr && channel->connected;
 }
 
 inline bool OutputConnected(IProcessorVST* plug, int index) {
-  const OutputChannel* channel = plug->Output(index);
+  const OutputChannel* channel = plug->Plug().Output(index);
   return channel != nullptr && channel->connected;
 }

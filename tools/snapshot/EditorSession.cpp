@@ -4,8 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <memory>
+
 #include "effect/CorvalentEffect.h"
 #include "framework/editor/IEditorRaster.h"
+#include "framework/vst/IProcessorVST.h"
 #include "raster/PXSysBitmap.h"
 
 namespace {
@@ -33,30 +36,38 @@ bool SameNameIgnoringCase(const char* a, const char* b) {
 
 }  // namespace
 
-EditorSession::EditorSession()
-    : effect_(new CorvalentEffect(&RecordHostCall)),
-      editor_(static_cast<IEditorRaster*>(effect_->Editor())) {
-  vst::AEffect* record = effect_->Effect();
+EditorSession::EditorSession() {
+  auto effect = std::make_unique<CorvalentEffect>();
+  effect_ = effect.get();
+  binding_ = new IProcessorVST(&RecordHostCall, std::move(effect), &CreatePluginEditor);
+  vst::AEffect* record = binding_->Effect();
   record->user = this;
   record->dispatcher(record, vst::effOpen, 0, 0, nullptr, 0.0f);
   record->dispatcher(record, vst::effSetSampleRate, 0, 0, nullptr, kSampleRateHz);
   record->dispatcher(record, vst::effSetBlockSize, 0, kBlockFrames, nullptr, 0.0f);
+  // What effEditOpen does before it asks for a window, which a headless
+  // editor has none of.
+  editor_ = static_cast<IEditorRaster*>(binding_->EnsureEditor());
   editor_->MarkAllControlsDirty();
   editor_->Tick();
 }
 
 EditorSession::~EditorSession() {
-  vst::AEffect* record = effect_->Effect();
+  vst::AEffect* record = binding_->Effect();
   record->dispatcher(record, vst::effClose, 0, 0, nullptr, 0.0f);
 }
 
+vst::AEffect* EditorSession::Record() {
+  return binding_->Effect();
+}
+
 void EditorSession::SetParameter(int index, float value) {
-  vst::AEffect* record = effect_->Effect();
+  vst::AEffect* record = binding_->Effect();
   record->setParameter(record, index, value);
 }
 
 float EditorSession::GetParameter(int index) {
-  vst::AEffect* record = effect_->Effect();
+  vst::AEffect* record = binding_->Effect();
   return record->getParameter(record, index);
 }
 

@@ -4,13 +4,16 @@
 #include <vector>
 
 #include "framework/editor/EditorTypes.h"
+#include "framework/vst/VstAbi.h"
 
 class CorvalentEffect;
 class IEditorRaster;
+class IProcessorVST;
 
-// The effect with its editor, opened the way a host opens it (effOpen, a
-// sample rate and block size), and the editor drawn as when its window first
-// appears. Records the calls the effect makes to its host.
+// The effect in its VST 2.4 binding, opened the way a host opens it (effOpen,
+// a sample rate and block size), with the editor built as for a window and
+// drawn as when that window first appears. Records the calls the effect makes
+// to its host.
 class EditorSession {
  public:
   struct HostCall {
@@ -25,6 +28,8 @@ class EditorSession {
   EditorSession& operator=(const EditorSession&) = delete;
 
   CorvalentEffect& Effect() { return *effect_; }
+  // The effect record a host drives the binding through.
+  vst::AEffect* Record();
   IEditorRaster& Editor() { return *editor_; }
 
   // Host automation through the effect record, normalised.
@@ -41,6 +46,7 @@ class EditorSession {
   int CountHostCalls(int opcode, int index) const;
 
  private:
+  IProcessorVST* binding_;
   CorvalentEffect* effect_;
   IEditorRaster* editor_;
 };
