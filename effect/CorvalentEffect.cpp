@@ -36,7 +36,6 @@ CorvalentEffect::CorvalentEffect()
 }
 
 void CorvalentEffect::PrepareAudio() {
-  PlugLock lock(Mutex());
   const double rate = SampleRate();
   if (!(rate >= kMinSampleRateHz && rate <= kMaxSampleRateHz)) return;
   if (rate == lastSetUpRate_) return;
@@ -47,8 +46,13 @@ void CorvalentEffect::PrepareAudio() {
   drive_.Design(rate, tone_);
 }
 
+void CorvalentEffect::ActivationChanged(bool active) {
+  if (!active || !pitch_.Ready()) return;
+  pitch_.Restart();
+  drive_.Design(sampleRate_, tone_);
+}
+
 void CorvalentEffect::ParameterChanged(int paramIndex) {
-  PlugLock lock(Mutex());
   if (const IParameter* p = Parameter(paramIndex)) React(paramIndex, p->Value());
 }
 
@@ -101,8 +105,8 @@ void CorvalentEffect::HandleMidiMessage(const MidiMessage* message) {
   if (!message || StatusKind(*message) != kControlChange) return;
   const ControllerMove move = MoveForController(message->data1, message->data2);
   if (move.param < 0) return;
-  SetParameterNormalized(move.param, move.value,
-                         move.gesture ? HostNotice::kGesture : HostNotice::kChange);
+  SetParameterWhileProcessing(move.param, move.value,
+                              move.gesture ? HostNotice::kGesture : HostNotice::kChange);
 }
 
 void CorvalentEffect::ProcessAudio(double** inputs, double** outputs, int nFrames) {

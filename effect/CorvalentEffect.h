@@ -18,17 +18,18 @@ class CorvalentEffect : public IProcessorBase {
 
   // Redesigns every filter and resets the pitch engine when the base's sample
   // rate differs from the one last set up for. Rates outside 32 Hz .. 768 kHz
-  // (NaN included) are refused and the previous set-up stays. Takes the lock.
+  // (NaN included) are refused and the previous set-up stays.
   void PrepareAudio() override;
-  // Takes the lock.
   void ParameterChanged(int paramIndex) override;
-  // Runs on the host's audio thread with the plug-in lock held; reads two
-  // input and two output channels. Allocates nothing. Samples that are not
-  // finite (or beyond +-1e30) are taken as silence, so they cannot poison the
-  // filter and delay-line states.
+  // Reads two input and two output channels. Allocates nothing. Samples that
+  // are not finite (or beyond +-1e30) are taken as silence, so they cannot
+  // poison the filter and delay-line states.
   void ProcessAudio(double** inputs, double** outputs, int nFrames) override;
+  // A resume starts the pitch engine and every filter as a fresh set-up
+  // does, so what is rendered after it depends only on what follows.
+  void ActivationChanged(bool active) override;
   // Control changes 4, 6, 7, 8, 9, 12 and 13 on any channel move their
-  // parameters as any other source does; called with the lock held.
+  // parameters as any other source does.
   void HandleMidiMessage(const MidiMessage* message) override;
 
   // Recomputes the pitch mapping from mode, pedal and sample rate.

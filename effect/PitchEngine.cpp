@@ -1,5 +1,6 @@
 #include "effect/PitchEngine.h"
 
+#include <algorithm>
 #include <new>
 
 bool PitchEngine::Reset(int delaySamples) {
@@ -9,6 +10,12 @@ bool PitchEngine::Reset(int delaySamples) {
   line_ = std::move(line);
   length_ = delaySamples;
   blockLength_ = delaySamples / 32;
+  Restart();
+  return true;
+}
+
+void PitchEngine::Restart() {
+  if (line_) std::fill(line_.get(), line_.get() + length_, 0.0);
   sampleCount_ = 0;
   depthStep_ = 0.0;
   depth_ = 0.0;
@@ -17,7 +24,6 @@ bool PitchEngine::Reset(int delaySamples) {
   phase1_ = 0.0;
   phase2_ = 0.5;
   triangle_ = 0.0;
-  return true;
 }
 
 void PitchEngine::SetSampleRate(double sampleRate) {

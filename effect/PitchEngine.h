@@ -31,6 +31,9 @@ class PitchEngine {
   // state to its start. On failure (too short, or no memory) nothing changes
   // and the result is false.
   bool Reset(int delaySamples);
+  // Back to where Reset left it (silence in the line, the sweep at its start)
+  // without allocating.
+  void Restart();
   // False until the first successful Reset; no step may run before it.
   bool Ready() const { return line_ != nullptr; }
 

@@ -259,26 +259,26 @@ int CountConnected(const Channels& channels) {
 // Serves a host call of any length through the scratch-sized steps:
 // runPiece(frames) processes what the cursors point at.
 template <typename Sample, typename RunPiece>
-void IChannelRouting::ProcessInPieces(Sample** inputs, Sample** outputs, int nFrames,
+void IChannelRouting::ProcessInPieces(Sample** inputs, Sample** outputs, int from, int to,
                                       Sample** cursors, RunPiece runPiece) {
-  if (nFrames < 0 || scratchFrames_ <= 0) return;
+  if (from < 0 || to < from || scratchFrames_ <= 0) return;
   const int connectedIn = CountConnected(inputs_);
   const int connectedOut = CountConnected(outputs_);
   Sample** inCursor = cursors;
   Sample** outCursor = cursors + NInputs();
-  int done = 0;
+  int done = from;
   do {
-    const int piece = std::min(nFrames - done, scratchFrames_);
+    const int piece = std::min(to - done, scratchFrames_);
     AttachInputBuffers(0, NInputs(), Advance(inputs, connectedIn, done, inCursor), piece);
     AttachOutputBuffers(0, NOutputs(), Advance(outputs, connectedOut, done, outCursor));
     runPiece(piece);
     done += piece;
-  } while (done < nFrames);
+  } while (done < to);
 }
 
 void IChannelRouting::ProcessFloatBlock(IProcessorBase& processor, float** inputs, float** outputs,
-                                        int nFrames, bool accumulate) {
-  ProcessInPieces(inputs, outputs, nFrames, floatCursor_.data(), [&](int piece) {
+                                        int from, int to, bool accumulate) {
+  ProcessInPieces(inputs, outputs, from, to, floatCursor_.data(), [&](int piece) {
     if (accumulate) {
       RunAccumulating(processor, piece);
     } else {
@@ -288,7 +288,7 @@ void IChannelRouting::ProcessFloatBlock(IProcessorBase& processor, float** input
 }
 
 void IChannelRouting::ProcessDoubleBlock(IProcessorBase& processor, double** inputs,
-                                         double** outputs, int nFrames) {
-  ProcessInPieces(inputs, outputs, nFrames, doubleCursor_.data(),
+                                         double** outputs, int from, int to) {
+  ProcessInPieces(inputs, outputs, from, to, doubleCursor_.data(),
                   [&](int piece) { RunDouble(processor, piece); });
 }

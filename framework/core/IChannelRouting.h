@@ -89,12 +89,12 @@ class IChannelRouting {
   void RunReplacing(IProcessorBase& processor, int nFrames);
   void RunAccumulating(IProcessorBase& processor, int nFrames);
 
-  // A whole host audio call: attach, process and deliver, in pieces of at most
-  // ScratchFrames() frames. Allocates nothing.
-  void ProcessFloatBlock(IProcessorBase& processor, float** inputs, float** outputs, int nFrames,
-                         bool accumulate);
-  void ProcessDoubleBlock(IProcessorBase& processor, double** inputs, double** outputs,
-                          int nFrames);
+  // Frames from .. to-1 of a host audio call: attach, process and deliver,
+  // in pieces of at most ScratchFrames() frames. Allocates nothing.
+  void ProcessFloatBlock(IProcessorBase& processor, float** inputs, float** outputs, int from,
+                         int to, bool accumulate);
+  void ProcessDoubleBlock(IProcessorBase& processor, double** inputs, double** outputs, int from,
+                          int to);
 
  private:
   void ParseChannelConfigs(const char* channelIOStr);
@@ -102,7 +102,7 @@ class IChannelRouting {
   template <typename Convert>
   void RunThenConvertBack(IProcessorBase& processor, int nFrames, Convert convert);
   template <typename Sample, typename RunPiece>
-  void ProcessInPieces(Sample** inputs, Sample** outputs, int nFrames, Sample** cursors,
+  void ProcessInPieces(Sample** inputs, Sample** outputs, int from, int to, Sample** cursors,
                        RunPiece runPiece);
 
   OwningPtrArray<ChannelConfig> channelConfigs_;

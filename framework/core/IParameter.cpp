@@ -61,7 +61,8 @@ void IParameter::InitContinuous(const char* name, double defaultValue, double mi
   CopyText(name_, name);
   CopyText(label_, label);
   minimum_ = minimum;
-  value_ = defaultValue;
+  SetValue(defaultValue);
+  defaultValue_ = defaultValue;
   maximum_ = maximum >= minimum + step ? maximum : minimum + step;
   step_ = step;
   displayPrecision_ = PrecisionForStep(step);
@@ -111,11 +112,11 @@ void IParameter::SetNormalized(double normalized) {
   double value = minimum_ + (maximum_ - minimum_) * std::pow(normalized, shape_);
   if (kind_ != kParamContinuous) value = Floor(value / step_ + 0.5) * step_;
   if (value >= maximum_) value = maximum_;
-  value_ = value;
+  SetValue(value);
 }
 
 double IParameter::GetNormalized() const {
-  return ToNormalized(value_);
+  return ToNormalized(Value());
 }
 
 double IParameter::ToNormalized(double value) const {

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "framework/core/GrowBuf.h"
+
+// The audio thread reads values that other threads write.
+static_assert(std::atomic<double>::is_always_lock_free, "parameter values without a lock");
 
 // Kinds 1 and 2 are integer-valued kinds that no initialiser sets; everything
 // that distinguishes kinds treats 1, 2 and 3 alike.
@@ -17,8 +21,8 @@ enum ParamKind : int32_t {
 // One automatable parameter: real value, range, step and curve, name and unit
 // label, and optional texts shown for integer values. The host and the editor
 // see normalised values (0..1); processing and the state block use real ones.
-// Takes no lock: callers hold the plug-in lock where needed. Allocation-free
-// except SetDisplayText.
+// The value may be read and written from any thread; everything else is set
+// up during construction. Allocation-free except SetDisplayText.
 class IParameter {
  public:
   static constexpr int kTextSize = 32;  // name, label, display texts, FormatDisplay output
@@ -61,8 +65,16 @@ class IParameter {
   ParamKind Kind() const { return kind_; }
   // Kinds 1, 2 and 3; uninitialised and continuous parameters are not.
   bool IsIntegerKind() const { return kind_ >= kParamIntegerA && kind_ <= kParamEnumerated; }
-  double Value() const { return value_; }
-  void SetValue(double value) { value_ = value; }
+  double Value() const { return value_.load(std::memory_order_relaxed); }
+  void SetValue(double value) {
+    value_.store(value, std::memory_order_relaxed);
+    changes_.fetch_add(1, std::memory_order_release);
+  }
+  // How many values were stored so far: a reader that saw a count can tell,
+  // by the count alone, whether anything was stored since.
+  uint32_t Changes() const { return changes_.load(std::memory_order_acquire); }
+  // The value the initialiser gave.
+  double DefaultValue() const { return defaultValue_; }
   double Minimum() const { return minimum_; }
   double Maximum() const { return maximum_; }
   double Step() const { return step_; }
@@ -73,7 +85,9 @@ class IParameter {
 
  private:
   ParamKind kind_ = kParamUninitialised;
-  double value_ = 0.0;
+  std::atomic<double> value_{0.0};
+  std::atomic<uint32_t> changes_{0};
+  double defaultValue_ = 0.0;
   double minimum_ = 0.0;
   double maximum_ = 1.0;
   double step_ = 1.0;

@@ -31,6 +31,7 @@ IProcessorBase::IProcessorBase(const PluginIdentity& identity)
   TracePoint("IProcessorBase::IProcessorBase", __LINE__, "%s:%s",
              identity.effectName ? identity.effectName : "", TraceTimestamp());
   for (int i = 0; i < identity.paramCount; ++i) parameters_.Add(new IParameter);
+  reactionPending_ = std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(NParams()));
   CopyName(effectName_, identity.effectName);
   CopyName(productName_, identity.productName);
   CopyName(vendorName_, identity.vendorName);
@@ -40,13 +41,9 @@ IProcessorBase::~IProcessorBase() {
   parameters_.DeleteAll();
 }
 
-void IProcessorBase::PrepareAudio() {
-  PlugLock lock(mutex_);
-}
+void IProcessorBase::PrepareAudio() {}
 
-void IProcessorBase::ParameterChanged(int /*paramIndex*/) {
-  PlugLock lock(mutex_);
-}
+void IProcessorBase::ParameterChanged(int /*paramIndex*/) {}
 
 void IProcessorBase::ProcessAudio(double** inputs, double** outputs, int nFrames) {
   if (!outputs || nFrames <= 0) return;
@@ -62,9 +59,7 @@ void IProcessorBase::ProcessAudio(double** inputs, double** outputs, int nFrames
   }
 }
 
-void IProcessorBase::ActivationChanged(bool /*active*/) {
-  PlugLock lock(mutex_);
-}
+void IProcessorBase::ActivationChanged(bool /*active*/) {}
 
 void IProcessorBase::HandleMidiMessage(const MidiMessage* message) {
   if (message) SendMidiMessages(message, 1);
@@ -83,7 +78,6 @@ int IProcessorBase::LoadState(IStateChunk* chunk, int startPosition) {
   return UnserializeParams(chunk, startPosition);
 }
 
-
 void IProcessorBase::SetBlockSize(int nFrames) {
   routing_.SetBlockSize(nFrames);
 }
@@ -98,42 +92,160 @@ int IProcessorBase::GetEffectVersion(bool decimal) const {
   return static_cast<int>((packed >> 16) * 10000 + ((packed >> 8) & 0xFF) * 100 + (packed & 0xFF));
 }
 
-void IProcessorBase::SetParameterNormalized(int paramIndex, double normalizedValue,
-                                            HostNotice notice) {
-  TracePoint("IProcessorBase::SetParameterNormalized", __LINE__, "%d:%f", paramIndex,
-             normalizedValue);
-  PlugLock lock(mutex_);
-  IParameter* parameter = Parameter(paramIndex);
-  if (!parameter || !std::isfinite(normalizedValue)) return;
-  parameter->SetNormalized(normalizedValue);
-  ParameterChanged(paramIndex);
-  if (view_) view_->ShowParameter(paramIndex, parameter->GetNormalized());
+namespace {
+
+void TellHost(IPluginHost& host, int paramIndex, double normalizedValue, HostNotice notice) {
   switch (notice) {
     case HostNotice::kNone:
       break;
     case HostNotice::kChange:
-      host_->NotifyParamChange(paramIndex, normalizedValue);
+      host.NotifyParamChange(paramIndex, normalizedValue);
       break;
     case HostNotice::kGesture:
-      host_->BeginParamGesture(paramIndex);
-      host_->NotifyParamChange(paramIndex, normalizedValue);
-      host_->EndParamGesture(paramIndex);
+      host.BeginParamGesture(paramIndex);
+      host.NotifyParamChange(paramIndex, normalizedValue);
+      host.EndParamGesture(paramIndex);
       break;
+  }
+}
+
+}  // namespace
+
+void IProcessorBase::SetParameterNormalized(int paramIndex, double normalizedValue,
+                                            HostNotice notice) {
+  TracePoint("IProcessorBase::SetParameterNormalized", __LINE__, "%d:%f", paramIndex,
+             normalizedValue);
+  IParameter* parameter = Parameter(paramIndex);
+  if (!parameter || !std::isfinite(normalizedValue)) return;
+  parameter->SetNormalized(normalizedValue);
+  RequestReaction(paramIndex);
+  TellHost(*host_, paramIndex, normalizedValue, notice);
+}
+
+void IProcessorBase::SetParameterWhileProcessing(int paramIndex, double normalizedValue,
+                                                 HostNotice notice) {
+  IParameter* parameter = Parameter(paramIndex);
+  if (!parameter || !std::isfinite(normalizedValue)) return;
+  parameter->SetNormalized(normalizedValue);
+  ParameterChanged(paramIndex);
+  TellHost(*host_, paramIndex, normalizedValue, notice);
+}
+
+void IProcessorBase::RequestReaction(int paramIndex) {
+  if (!active_.load(std::memory_order_acquire)) {
+    PlugLock lock(mutex_);
+    // A resume may have come in between; from then on the audio thread reacts.
+    if (!active_.load(std::memory_order_relaxed)) {
+      ParameterChanged(paramIndex);
+      return;
+    }
+  }
+  reactionPending_[paramIndex].store(true, std::memory_order_release);
+}
+
+void IProcessorBase::TakeHandedOverReactions() {
+  if (handOversOpen_.load(std::memory_order_acquire) > 0) return;
+  for (int i = 0; i < NParams(); ++i) {
+    if (reactionPending_[i].exchange(false, std::memory_order_acq_rel)) ParameterChanged(i);
   }
 }
 
 void IProcessorBase::ResetAllParameters() {
-  for (int i = 0; i < NParams(); ++i) {
-    ParameterChanged(i);
-    if (view_) view_->ShowParameter(i, parameters_.At(i)->GetNormalized());
+  handOversOpen_.fetch_add(1, std::memory_order_acq_rel);
+  for (int i = 0; i < NParams(); ++i) RequestReaction(i);
+  handOversOpen_.fetch_sub(1, std::memory_order_acq_rel);
+}
+
+void IProcessorBase::ChangeSampleRate(double sampleRate) {
+  PlugLock lock(mutex_);
+  SetSampleRate(sampleRate);
+  if (active_.load(std::memory_order_relaxed)) {
+    sampleRateChanged_ = true;
+  } else {
+    PrepareAudio();
   }
 }
 
-void IProcessorBase::SetView(IParameterView* view) {
+void IProcessorBase::ChangeBlockSize(int nFrames) {
   PlugLock lock(mutex_);
-  view_ = view;
-  if (!view_) return;
-  for (int i = 0; i < NParams(); ++i) view_->ShowParameter(i, parameters_.At(i)->GetNormalized());
+  if (active_.load(std::memory_order_relaxed)) {
+    pendingBlockSize_ = nFrames;
+  } else {
+    SetBlockSize(nFrames);
+    PrepareAudio();
+  }
+}
+
+void IProcessorBase::SetActive(bool active) {
+  PlugLock lock(mutex_);
+  // Hosts stop the audio before a suspend and start it after a resume: from
+  // here on nothing else touches the working state.
+  active_.store(false, std::memory_order_release);
+  CatchUp();
+  ActivationChanged(active);
+  if (active) {
+    active_.store(true, std::memory_order_release);
+  } else {
+    PrepareAudio();
+  }
+}
+
+void IProcessorBase::CatchUp() {
+  for (int i = 0; i < NParams(); ++i) {
+    if (reactionPending_[i].exchange(false, std::memory_order_acq_rel)) ParameterChanged(i);
+  }
+  if (pendingBlockSize_ > 0) SetBlockSize(pendingBlockSize_);
+  if (pendingBlockSize_ > 0 || sampleRateChanged_) PrepareAudio();
+  pendingBlockSize_ = 0;
+  sampleRateChanged_ = false;
+}
+
+void IProcessorBase::GatherBlockEvents(int nFrames) {
+  blockEventCount_ = 0;
+  MidiMessage message;
+  while (blockEventCount_ < kMaxBlockEvents && midiIn_.Pop(&message)) {
+    const int last = nFrames > 0 ? nFrames - 1 : 0;
+    message.frameOffset = std::clamp(message.frameOffset, 0, last);
+    // Insertion keeps messages of one frame in the order they came.
+    int at = blockEventCount_++;
+    while (at > 0 && blockEvents_[at - 1].frameOffset > message.frameOffset) {
+      blockEvents_[at] = blockEvents_[at - 1];
+      --at;
+    }
+    blockEvents_[at] = message;
+  }
+}
+
+template <typename ProcessSpan>
+void IProcessorBase::ProcessBetweenEvents(int nFrames, ProcessSpan processSpan) {
+  TakeHandedOverReactions();
+  GatherBlockEvents(nFrames);
+  int from = 0;
+  int next = 0;
+  while (next < blockEventCount_) {
+    const int at = blockEvents_[next].frameOffset;
+    if (at > from) {
+      processSpan(from, at);
+      from = at;
+    }
+    HandleMidiMessage(&blockEvents_[next++]);
+  }
+  // The whole block, or what follows the last event; an empty block still
+  // reaches the plug-in once, as it always has.
+  if (from < nFrames || from == 0) processSpan(from, nFrames);
+}
+
+void IProcessorBase::ProcessFloatBlock(float** inputs, float** outputs, int nFrames,
+                                       bool accumulate) {
+  ProcessBetweenEvents(nFrames, [&](int from, int to) {
+    routing_.ProcessFloatBlock(*this, inputs, outputs, from, to, accumulate);
+  });
+}
+
+void IProcessorBase::ProcessDoubleBlock(double** inputs, double** outputs, int nFrames) {
+  ProcessBetweenEvents(nFrames, [&](int from, int to) {
+    routing_.ProcessDoubleBlock(*this, inputs, outputs, from, to);
+  });
 }
 
 bool IProcessorBase::SerializeParams(IStateChunk* chunk) {
@@ -147,6 +259,8 @@ bool IProcessorBase::SerializeParams(IStateChunk* chunk) {
 
 int IProcessorBase::UnserializeParams(IStateChunk* chunk, int startPosition) {
   PlugLock lock(mutex_);
+  // The audio thread takes the new values together, not half of them.
+  handOversOpen_.fetch_add(1, std::memory_order_acq_rel);
   int position = startPosition;
   for (int i = 0; i < NParams() && position >= 0; ++i) {
     IParameter* parameter = parameters_.At(i);
@@ -156,6 +270,7 @@ int IProcessorBase::UnserializeParams(IStateChunk* chunk, int startPosition) {
     parameter->SetValue(parameter->ClampToRange(value));
   }
   ResetAllParameters();
+  handOversOpen_.fetch_sub(1, std::memory_order_acq_rel);
   return position;
 }
 

@@ -1,16 +1,18 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "framework/core/GrowBuf.h"
 #include "framework/core/IChannelRouting.h"
 #include "framework/core/IParameter.h"
-#include "framework/core/IParameterView.h"
 #include "framework/core/IPluginHost.h"
 #include "framework/core/IPresetBank.h"
 #include "framework/core/IStateChunk.h"
 #include "framework/core/IStateStore.h"
 #include "framework/core/MidiMessage.h"
+#include "framework/core/MidiQueue.h"
 #include "framework/core/PluginIdentity.h"
 #include "framework/platform/PlugMutex.h"
 
@@ -25,8 +27,19 @@ enum class HostNotice { kNone, kChange, kGesture };
 // (IPresetBank) and the host state blocks (IStateStore) as parts whose
 // operations it offers under the design's names. The effect derives from it
 // and overrides the processing hooks; a binding owns it, drives it through
-// its public operations and answers its questions as its IPluginHost.
-// Whatever shows the parameters (the editor) watches as its IParameterView.
+// its public operations and answers its questions as its IPluginHost. An
+// editor reads the parameters it shows; nothing is pushed into it.
+//
+// Threads: the audio thread (Process*Block, QueueMidiMessage and the
+// parameter calls a host makes there) never takes a lock and never
+// allocates. Every other thread's changes reach it through atomics: a value
+// is stored at once and the plug-in reacts to it on the audio thread at the
+// next block boundary; a restore or a program change is handed over whole.
+// While the plug-in is suspended (before SetActive(true), after
+// SetActive(false)) no audio runs and the plug-in reacts at once, under the
+// lock, which only threads other than the audio thread ever take. Sample-rate
+// and block-size set-ups that arrive while it is active wait for the next
+// suspend.
 //
 // Host state exchange: GetStateForHost / SetStateFromHost lend the state
 // store's blocks to the host until its next request, so a binding only
@@ -49,17 +62,23 @@ class IProcessorBase {
 
   // ---- Virtual operations, in their declared order ----
 
-  // Called after the sample rate or block size changed; takes the lock.
+  // The hooks below run where no audio can run at the same time (the lock
+  // held while suspended), or on the audio thread; never both at once.
+
+  // Called after the sample rate or block size changed, while suspended.
   virtual void PrepareAudio();
   // Called after a parameter's value changed from any source, to set the
-  // working state from it; takes the lock.
+  // working state from it. Must not allocate.
   virtual void ParameterChanged(int paramIndex);
-  // Runs with the plug-in lock held. Tables are null when there are no channels
-  // of that direction; nFrames may be 0. Must not allocate. The base copies
-  // input i to output i and zeroes outputs that have no input.
+  // On the audio thread. Tables are null when there are no channels of that
+  // direction; nFrames may be 0. Must not allocate. The base copies input i
+  // to output i and zeroes outputs that have no input.
   virtual void ProcessAudio(double** inputs, double** outputs, int nFrames);
+  // Suspended either way: before resuming, or just after suspending.
   virtual void ActivationChanged(bool active);
-  // The base passes the message on to the host.
+  // On the audio thread, at the message's frame within the block (or called
+  // directly by a host of its own). The base passes the message on to the
+  // host.
   virtual void HandleMidiMessage(const MidiMessage* message);
   // name holds at least 64 bytes; the base writes "" and returns false.
   virtual bool GetMidiNoteName(int noteNumber, char* name);
@@ -69,7 +88,7 @@ class IProcessorBase {
 
   // Sizes every channel's scratch to nFrames doubles, zeroed. The current size
   // changes nothing; 0 or less, or a size that cannot be allocated, keeps the
-  // previous buffers.
+  // previous buffers. While suspended.
   virtual void SetBlockSize(int nFrames);
   void SetLatency(int samples);
 
@@ -106,28 +125,39 @@ class IProcessorBase {
   double SampleRate() const { return sampleRate_; }
   int BlockSize() const { return routing_.BlockSize(); }
 
+  // ---- Set-up and activity ----
+
+  // A host's new sample rate or block size: set up at once while suspended
+  // (SetSampleRate or SetBlockSize, then PrepareAudio), otherwise at the next
+  // suspend. Not on the audio thread.
+  void ChangeSampleRate(double sampleRate);
+  void ChangeBlockSize(int nFrames);
+  // A host's resume (true) or suspend (false). Every change still waiting for
+  // the audio thread, and every set-up waiting for a suspend, is made first;
+  // then ActivationChanged, and on a suspend PrepareAudio. Not on the audio
+  // thread.
+  void SetActive(bool active);
+  bool IsActive() const { return active_.load(std::memory_order_acquire); }
+
   // ---- Parameters ----
 
   int NParams() const { return parameters_.Count(); }
   // Null for an index outside 0..NParams()-1.
   IParameter* Parameter(int paramIndex) const { return parameters_.Get(paramIndex); }
-  // The one way a value arrives, from the host, the editor or a MIDI
-  // controller: the parameter stores it (normalised, rounded to its step),
-  // the plug-in reacts, the view is shown the stored value, then the host is
-  // told the value as given, as notice says. Bad indices and values that are
-  // not finite are ignored. Takes the lock.
+  // The one way a value arrives, from the host or the editor on any thread:
+  // the parameter stores it (normalised, rounded to its step), the plug-in
+  // reacts (at once while suspended, else on the audio thread at the next
+  // block boundary), then the host is told the value as given, as notice
+  // says. Bad indices and values that are not finite are ignored. Never waits
+  // while the plug-in is active.
   void SetParameterNormalized(int paramIndex, double normalizedValue, HostNotice notice);
   // The editor's way to change a parameter: SetParameterNormalized with the
   // host told of the change.
   void SetParameterFromGUI(int paramIndex, double normalizedValue) {
     SetParameterNormalized(paramIndex, normalizedValue, HostNotice::kChange);
   }
-  // ParameterChanged for every parameter, each shown to the view; callers
-  // hold the lock.
+  // Every parameter reacts, handed over as one change.
   void ResetAllParameters();
-  // What shows the parameters; not owned, null for none. The view is shown
-  // every parameter's value at once. Takes the lock.
-  void SetView(IParameterView* view);
 
   // ---- Channels and routing ----
 
@@ -164,13 +194,15 @@ class IProcessorBase {
   void RunProcessingDouble(int nFrames) { routing_.RunDouble(*this, nFrames); }
   void RunProcessingReplacing(int nFrames) { routing_.RunReplacing(*this, nFrames); }
   void RunProcessingAccumulating(int nFrames) { routing_.RunAccumulating(*this, nFrames); }
-  // Callers hold the lock.
-  void ProcessFloatBlock(float** inputs, float** outputs, int nFrames, bool accumulate) {
-    routing_.ProcessFloatBlock(*this, inputs, outputs, nFrames, accumulate);
-  }
-  void ProcessDoubleBlock(double** inputs, double** outputs, int nFrames) {
-    routing_.ProcessDoubleBlock(*this, inputs, outputs, nFrames);
-  }
+  // A whole host audio call, on the audio thread: the changes other threads
+  // handed over take effect, then the block is processed, cut at the frame
+  // of each queued MIDI message, which is handled there. Never waits, never
+  // allocates.
+  void ProcessFloatBlock(float** inputs, float** outputs, int nFrames, bool accumulate);
+  void ProcessDoubleBlock(double** inputs, double** outputs, int nFrames);
+  // A message for the next processed block, at its frame offset (clamped into
+  // the block). Any thread; never waits. False when the queue is full.
+  bool QueueMidiMessage(const MidiMessage& message) { return midiIn_.Push(message); }
 
   // ---- State and presets ----
 
@@ -215,9 +247,37 @@ class IProcessorBase {
 
   // ---- Lock ----
 
+  // Never taken on the audio thread.
   PlugMutex& Mutex() { return mutex_; }
 
+ protected:
+  // A value that arrives while the block is processed (a MIDI controller):
+  // the parameter stores it, the plug-in reacts at once and the host is told
+  // as notice says. On the audio thread, or where no audio runs.
+  void SetParameterWhileProcessing(int paramIndex, double normalizedValue, HostNotice notice);
+
  private:
+  // MIDI messages queued for the audio thread, and the most one block takes
+  // (the rest wait for the next).
+  static constexpr int kMidiQueueSize = 1024;
+  static constexpr int kMaxBlockEvents = 256;
+
+  // The plug-in reacts at once while suspended; otherwise the audio thread is
+  // told to react at its next block boundary.
+  void RequestReaction(int paramIndex);
+  // On the audio thread: the reactions handed over, unless a hand-over is
+  // still being written.
+  void TakeHandedOverReactions();
+  // Under the lock with no audio running: what waited for it.
+  void CatchUp();
+  // On the audio thread: the queued messages, in frame order, frames clamped
+  // into the block.
+  void GatherBlockEvents(int nFrames);
+  // Runs processSpan(from, to) between the block's events, handling each
+  // event at its frame.
+  template <typename ProcessSpan>
+  void ProcessBetweenEvents(int nFrames, ProcessSpan processSpan);
+
   char effectName_[kNameSize] = {};
   char productName_[kNameSize] = {};
   char vendorName_[kNameSize] = {};
@@ -234,9 +294,20 @@ class IProcessorBase {
   OwningPtrArray<IParameter> parameters_;
   IPluginHost quietHost_;
   IPluginHost* host_ = &quietHost_;
-  IParameterView* view_ = nullptr;
   IPresetBank presets_;
   IChannelRouting routing_;
   IStateStore stateStore_;
   PlugMutex mutex_;
+  std::atomic<bool> active_{false};
+  // One flag per parameter: changed, the audio thread has yet to react.
+  std::unique_ptr<std::atomic<bool>[]> reactionPending_;
+  // Hand-overs being written; the audio thread takes none meanwhile.
+  std::atomic<int> handOversOpen_{0};
+  // Set-ups that arrived while active (under the lock).
+  bool sampleRateChanged_ = false;
+  int pendingBlockSize_ = 0;
+  MidiQueue midiIn_{kMidiQueueSize};
+  // The block being processed: its messages in frame order (audio thread).
+  MidiMessage blockEvents_[kMaxBlockEvents];
+  int blockEventCount_ = 0;
 };

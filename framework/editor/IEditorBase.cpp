@@ -74,8 +74,21 @@ void IEditorBase::PushParameterToControls(int paramIdx, double value, bool isNor
   }
 }
 
-void IEditorBase::ShowParameter(int paramIndex, double normalizedValue) {
-  PushParameterToControls(paramIndex, normalizedValue, true);
+void IEditorBase::FollowParameters() {
+  if (!plug_) return;
+  const bool first = shownChanges_.empty();
+  if (first) shownChanges_.assign(static_cast<size_t>(plug_->NParams()), 0);
+  for (int i = 0; i < plug_->NParams(); ++i) {
+    const IParameter* parameter = plug_->Parameter(i);
+    const uint32_t changes = parameter->Changes();
+    if (first) {
+      PushParameterToControls(i, parameter->ToNormalized(parameter->DefaultValue()), true);
+    } else if (changes == shownChanges_[static_cast<size_t>(i)]) {
+      continue;
+    }
+    shownChanges_[static_cast<size_t>(i)] = changes;
+    PushParameterToControls(i, parameter->GetNormalized(), true);
+  }
 }
 
 void IEditorBase::PushValueToControl(int controlIdx, double value) {
@@ -105,6 +118,9 @@ void IEditorBase::HideParameterControls(int paramIdx, bool hide) {
 }
 
 void IEditorBase::DispatchMouseDown(int x, int y, IMouseKeys keys) {
+  // A press changes a value from the one the user sees; it must be the
+  // parameter's, even when no frame has shown it yet.
+  FollowParameters();
   EndHeldGesture();
   ReleaseCapture();
   const int i = FindControlAt(x, y);
@@ -139,6 +155,7 @@ void IEditorBase::DispatchMouseDrag(int x, int y, IMouseKeys keys) {
 }
 
 bool IEditorBase::DispatchDoubleClick(int x, int y, IMouseKeys keys) {
+  FollowParameters();
   EndHeldGesture();
   ReleaseCapture();
   const int i = FindControlAt(x, y);
@@ -156,6 +173,7 @@ bool IEditorBase::DispatchDoubleClick(int x, int y, IMouseKeys keys) {
 }
 
 void IEditorBase::DispatchWheel(int x, int y, IMouseKeys keys, int notches) {
+  FollowParameters();
   const int i = FindControlAt(x, y);
   if (i >= 0) controls_.At(i)->HandleWheel(x, y, keys, notches);
 }
@@ -180,6 +198,7 @@ void IEditorBase::DispatchMouseLeave() {
 }
 
 void IEditorBase::DispatchKey(int x, int y, int key) {
+  FollowParameters();
   const int i = FindControlAt(x, y);
   if (i >= 0) controls_.At(i)->HandleKey(x, y, key);
 }
@@ -189,6 +208,7 @@ void IEditorBase::MarkAllControlsDirty() {
 }
 
 bool IEditorBase::CollectDirty(IRectangle* rect) {
+  FollowParameters();
   bool any = false;
   for (int i = 0; i < controls_.Count(); ++i) {
     IControl* control = controls_.At(i);

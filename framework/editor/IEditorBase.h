@@ -1,9 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "framework/core/GrowBuf.h"
-#include "framework/core/IParameterView.h"
 #include "framework/editor/EditorTypes.h"
 
 class IControl;
@@ -19,7 +19,7 @@ class IProcessorBase;
 // Controls are addressed by their position in the list. The editor exists
 // before any window; a window drives it through the entry points below, all on
 // the window's thread. Neither the editor nor its controls take a lock.
-class IEditorBase : public IParameterView {
+class IEditorBase {
  public:
   static constexpr int kDefaultFrameRate = 24;
 
@@ -91,7 +91,7 @@ class IEditorBase : public IParameterView {
   // reports an editor to its host only then.
   virtual bool OffersWindow() const { return true; }
   // Deletes the controls, the last first, then the observers it was given.
-  ~IEditorBase() override;
+  virtual ~IEditorBase();
   // Decodes a module image once per process; a ref with a null bitmap when
   // the image is missing or broken.
   virtual IBitmapRef LoadBitmapResource(int resourceId, const char* name, int frames) = 0;
@@ -115,9 +115,13 @@ class IEditorBase : public IParameterView {
   virtual void PushParameterToControls(int paramIdx, double value, bool isNormalised);
   // Hands the value to one control; an index outside the list is ignored.
   virtual void PushValueToControl(int controlIdx, double value);
-  // The plug-in shows its parameters here: PushParameterToControls with the
-  // normalised value.
-  void ShowParameter(int paramIndex, double normalizedValue) override;
+  // Brings the controls up to the plug-in's parameters: each value stored
+  // since the last call (by whoever stored it), or, the first time,
+  // every parameter's default and then its value (the controls keep the
+  // first as their default). CollectDirty and the entry points that change
+  // values call it, so a window follows on every tick and before every
+  // press; a binding calls it once before the first picture.
+  void FollowParameters();
 
   // ---- Building ----
 
@@ -148,8 +152,8 @@ class IEditorBase : public IParameterView {
   void DispatchKey(int x, int y, int key);
   // After the window was created: the next tick redraws everything.
   void MarkAllControlsDirty();
-  // Once per tick: tells observers, unites the rectangles of the controls that
-  // need redrawing into *rect (an in/out union). True when any did.
+  // Once per tick: follows the parameters, tells observers, unites the rectangles of the controls
+  // that need redrawing into *rect (an in/out union). True when any did.
   bool CollectDirty(IRectangle* rect);
   // Redraws the controls meeting rect into the surface, then PresentRect(rect).
   bool RedrawRect(const IRectangle& rect);
@@ -207,4 +211,7 @@ class IEditorBase : public IParameterView {
   bool trackHover_ = false;
   bool strictRedraw_ = true;
   OwningPtrArray<IObserverInterface> observers_;
+  // Per parameter, its count of stored values when the controls were last
+  // given its value.
+  std::vector<uint32_t> shownChanges_;
 };

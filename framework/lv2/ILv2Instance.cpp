@@ -63,13 +63,10 @@ std::unique_ptr<ILv2Instance> ILv2Instance::Create(std::unique_ptr<IProcessorBas
 
   std::unique_ptr<ILv2Instance> instance(new ILv2Instance(std::move(plug), uris));
   IProcessorBase& p = *instance->plug_;
-  PlugLock lock(p.Mutex());
   // The same opening as a VST host's: parameters, then rate, then block size.
   p.ResetAllParameters();
-  p.SetSampleRate(sampleRate);
-  p.PrepareAudio();
-  p.SetBlockSize(blockFrames);
-  p.PrepareAudio();
+  p.ChangeSampleRate(sampleRate);
+  p.ChangeBlockSize(blockFrames);
   return instance;
 }
 
@@ -100,19 +97,15 @@ void ILv2Instance::ConnectPort(uint32_t port, void* data) {
 
 void ILv2Instance::Activate() {
   TracePoint("ILv2Instance::Activate", __LINE__, "%s", plug_->EffectName());
-  PlugLock lock(plug_->Mutex());
-  plug_->ActivationChanged(true);
+  plug_->SetActive(true);
 }
 
 void ILv2Instance::Deactivate() {
   TracePoint("ILv2Instance::Deactivate", __LINE__, "%s", plug_->EffectName());
-  PlugLock lock(plug_->Mutex());
-  plug_->ActivationChanged(false);
-  plug_->PrepareAudio();
+  plug_->SetActive(false);
 }
 
 void ILv2Instance::Run(uint32_t nFrames) {
-  PlugLock lock(plug_->Mutex());
   ApplyControlPorts();
   HandleMidi();
   const int frames = nFrames > INT_MAX ? INT_MAX : static_cast<int>(nFrames);
@@ -146,7 +139,7 @@ void ILv2Instance::HandleMidi() {
     message.status = bytes[0];
     message.data1 = event->body.size > 1 ? bytes[1] : 0;
     message.data2 = event->body.size > 2 ? bytes[2] : 0;
-    plug_->HandleMidiMessage(&message);
+    plug_->QueueMidiMessage(message);
   }
 }
 

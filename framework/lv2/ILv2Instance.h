@@ -36,10 +36,9 @@ class ILv2Instance {
   void Activate();
   void Deactivate();
   // Control ports that changed since they were last applied reach their
-  // parameters, MIDI events take effect at once (their frame offsets are not
-  // used, as on the VST path), then the block is processed. Disconnected
-  // audio inputs read silence and disconnected outputs are not written. Holds
-  // the plug-in lock; allocates nothing.
+  // parameters, then the block is processed with each MIDI event taking
+  // effect at its frame. Disconnected audio inputs read silence and
+  // disconnected outputs are not written. Takes no lock; allocates nothing.
   void Run(uint32_t nFrames);
 
   // The state is the plug-in's state block, byte for byte the VST chunk.

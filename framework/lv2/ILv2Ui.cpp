@@ -35,7 +35,7 @@ std::unique_ptr<ILv2Ui> ILv2Ui::Create(std::unique_ptr<IProcessorBase> model,
   if (ui->editor_ == nullptr) return nullptr;
   IEditorBase& editor = *ui->editor_;
   // The controls and lights show the model's values before the window opens.
-  plug.SetView(&editor);
+  editor.FollowParameters();
   {
     PlugLock lock(plug.Mutex());
     if (editor.OpenEditorWindow(parent) == nullptr) return nullptr;
@@ -59,7 +59,6 @@ ILv2Ui::~ILv2Ui() {
       PlugLock lock(model_->Mutex());
       editor_->CloseEditorWindow();
     }
-    model_->SetView(nullptr);
   }
   editor_.reset();
   model_.reset();

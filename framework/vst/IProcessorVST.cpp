@@ -66,8 +66,7 @@ IProcessorVST::IProcessorVST(vst::audioMasterCallback hostCallback,
 }
 
 IProcessorVST::~IProcessorVST() {
-  // The editor watches the plug-in and goes first.
-  plug_->SetView(nullptr);
+  // The editor reads the plug-in and goes first.
   editor_.reset();
   plug_.reset();
 }
@@ -203,12 +202,13 @@ IEditorBase* IProcessorVST::EnsureEditor() {
   if (editor_ != nullptr || !HasEditor()) return editor_.get();
   // No exception may reach the host: an editor that cannot be built is none.
   try {
-    editor_ = makeEditor_(*plug_);
+    std::unique_ptr<IEditorBase> editor = makeEditor_(*plug_);
+    if (editor == nullptr) return nullptr;
+    editor->FollowParameters();
+    editor_ = std::move(editor);
   } catch (const std::bad_alloc&) {
-    editor_.reset();
+    return nullptr;
   }
-  if (editor_ == nullptr) return nullptr;
-  plug_->SetView(editor_.get());
   EditorResized(editor_->Width(), editor_->Height());
   return editor_.get();
 }

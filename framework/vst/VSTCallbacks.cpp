@@ -8,8 +8,8 @@
 namespace {
 
 // The steps every audio callback shares: a frame count of 0 or less does
-// nothing; otherwise the block runs under the plug-in lock, after the host has
-// been told (on every block) that the plug-in wants MIDI. The base cuts calls
+// nothing; otherwise the block runs, without a lock, after the host has been
+// told (on every block) that the plug-in wants MIDI. The base cuts calls
 // longer than its scratch buffers into pieces, so a host that exceeds its
 // announced block size is still served.
 template <typename Deliver>
@@ -17,7 +17,6 @@ void RunBlock(vst::AEffect* effect, vst::VstInt32 frames, Deliver deliver) {
   IProcessorVST* binding = IProcessorVST::FromEffect(effect);
   if (binding == nullptr || frames <= 0) return;
   IProcessorBase& plug = binding->Plug();
-  PlugLock lock(plug.Mutex());
   if (plug.DoesMidi()) binding->CallHost(vst::audioMasterWantMidi, 0, 1);
   deliver(plug);
 }
@@ -48,9 +47,7 @@ float VSTGetParameter(vst::AEffect* effect, vst::VstInt32 index) {
   TracePoint("IProcessorVST::VSTGetParameter", __LINE__, "%d", index);
   IProcessorVST* binding = IProcessorVST::FromEffect(effect);
   if (binding == nullptr) return 0.0f;
-  IProcessorBase& plug = binding->Plug();
-  PlugLock lock(plug.Mutex());
-  const IParameter* parameter = plug.Parameter(index);
+  const IParameter* parameter = binding->Plug().Parameter(index);
   return parameter != nullptr ? static_cast<float>(parameter->GetNormalized()) : 0.0f;
 }
 

@@ -57,7 +57,7 @@ vst::VstIntPtr ProcessEvents(IProcessorVST& binding, vst::VstEvents* events) {
       message.status = static_cast<uint8_t>(midi->midiData[0]);
       message.data1 = static_cast<uint8_t>(midi->midiData[1]);
       message.data2 = static_cast<uint8_t>(midi->midiData[2]);
-      binding.Plug().HandleMidiMessage(&message);
+      binding.Plug().QueueMidiMessage(message);
     } else {
       binding.ForwardEvent(event);
     }
@@ -124,22 +124,17 @@ vst::VstIntPtr Dispatch(IProcessorVST& binding, vst::VstInt32 opcode, vst::VstIn
       return 0;
     case vst::effSetSampleRate: {
       const double rate = opt;
-      if (rate > 0.0 && rate <= kHighestSampleRate) {
-        plug.SetSampleRate(rate);
-        plug.PrepareAudio();
-      }
+      if (rate > 0.0 && rate <= kHighestSampleRate) plug.ChangeSampleRate(rate);
       return 0;
     }
     case vst::effSetBlockSize:
       if (value > 0) {
-        plug.SetBlockSize(
+        plug.ChangeBlockSize(
             static_cast<int>(value < kLargestScratchFrames ? value : kLargestScratchFrames));
-        plug.PrepareAudio();
       }
       return 0;
     case vst::effMainsChanged:
-      plug.ActivationChanged(value != 0);
-      if (value == 0) plug.PrepareAudio();
+      plug.SetActive(value != 0);
       return 0;
     case vst::effEditGetRect:
       if (ptr == nullptr || !binding.HasEditor()) return 0;
@@ -160,8 +155,6 @@ vst::VstIntPtr Dispatch(IProcessorVST& binding, vst::VstInt32 opcode, vst::VstIn
     case vst::effSetChunk:
       if (ptr == nullptr || value <= 0 || !FitsInInt(value)) return 0;
       return plug.SetStateFromHost(index == 0, ptr, static_cast<int>(value));
-    case vst::effProcessEvents:
-      return ProcessEvents(binding, static_cast<vst::VstEvents*>(ptr));
     case vst::effCanBeAutomated:
       return 1;
     case vst::effGetProgramNameIndexed: {
@@ -221,10 +214,7 @@ vst::VstIntPtr VSTDispatcher(vst::AEffect* effect, vst::VstInt32 opcode, vst::Vs
                              vst::VstIntPtr value, void* ptr, float opt) {
   IProcessorVST* binding = IProcessorVST::FromEffect(effect);
   if (binding == nullptr) return 0;
-  PlugMutex& mutex = binding->Plug().Mutex();
-  mutex.Lock();
   if (opcode == vst::effEditIdle || opcode == vst::effIdle) {
-    mutex.Unlock();
     // The window's tick takes the lock itself where it needs it. The editor,
     // once built, stays until effClose.
     if (opcode == vst::effEditIdle && binding->Editor() != nullptr) {
@@ -232,6 +222,12 @@ vst::VstIntPtr VSTDispatcher(vst::AEffect* effect, vst::VstInt32 opcode, vst::Vs
     }
     return 0;
   }
+  // Hosts send events on the audio thread, which must never wait.
+  if (opcode == vst::effProcessEvents) {
+    return ProcessEvents(*binding, static_cast<vst::VstEvents*>(ptr));
+  }
+  PlugMutex& mutex = binding->Plug().Mutex();
+  mutex.Lock();
   TracePoint("IProcessorVST::VSTDispatcher", __LINE__, "%d(%s):%d:%d", opcode, OpcodeName(opcode),
              index, static_cast<int>(value));
   if (opcode == vst::effClose) {

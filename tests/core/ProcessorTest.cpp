@@ -61,8 +61,8 @@ TEST(Processor, SetParameterFromGUIStoresRoundedReportsGiven) {
 }
 
 // One log for everything a value sets off: the plug-in's reaction (with the
-// value it found stored), what the view was shown and what the host heard.
-class PathPlug : public IProcessorBase, public IParameterView, public IPluginHost {
+// value it found stored) and what the host heard.
+class PathPlug : public IProcessorBase, public IPluginHost {
  public:
   PathPlug() : IProcessorBase(TestIdentity(2, "1-1", 1)) {
     Parameter(0)->InitContinuous("Level", 5.0, 0.0, 10.0, 0.1, "");
@@ -70,10 +70,10 @@ class PathPlug : public IProcessorBase, public IParameterView, public IPluginHos
     SetHost(this);
   }
   void ParameterChanged(int p) override { Log("react", p, Parameter(p)->Value()); }
-  void ShowParameter(int p, double v) override { Log("show", p, v); }
   void BeginParamGesture(int p) override { Log("begin", p, 0.0); }
   void NotifyParamChange(int p, double v) override { Log("notify", p, v); }
   void EndParamGesture(int p) override { Log("end", p, 0.0); }
+  void ProcessAudio(double**, double**, int) override { log.emplace_back("block"); }
 
   std::vector<std::string> log;
 
@@ -85,34 +85,70 @@ class PathPlug : public IProcessorBase, public IParameterView, public IPluginHos
   }
 };
 
-TEST(Processor, EverySourceTakesOnePathStoreReactShowTell) {
+// Suspended, the plug-in reacts at once; active, the audio thread reacts at
+// the next block. The host is told of the value as given, after the store.
+TEST(Processor, EverySourceTakesOnePathStoreReactTell) {
   struct Case {
     HostNotice notice;
+    bool active;
     std::vector<std::string> log;
   };
-  // The view is shown the stored (rounded) value, the host told the one given.
   const Case cases[] = {
-      {HostNotice::kNone, {"react 1 1", "show 1 1"}},
-      {HostNotice::kChange, {"react 1 1", "show 1 1", "notify 1 0.7"}},
-      {HostNotice::kGesture, {"react 1 1", "show 1 1", "begin 1 0", "notify 1 0.7", "end 1 0"}},
+      {HostNotice::kNone, false, {"react 1 1", "block"}},
+      {HostNotice::kChange, false, {"react 1 1", "notify 1 0.7", "block"}},
+      {HostNotice::kGesture, false, {"react 1 1", "begin 1 0", "notify 1 0.7", "end 1 0", "block"}},
+      {HostNotice::kNone, true, {"react 1 1", "block"}},
+      {HostNotice::kChange, true, {"notify 1 0.7", "react 1 1", "block"}},
   };
   for (const Case& c : cases) {
     PathPlug plug;
-    plug.SetView(&plug);
+    plug.SetBlockSize(16);
+    plug.SetActive(c.active);
     plug.log.clear();
     plug.SetParameterNormalized(1, 0.7, c.notice);
+    plug.ProcessDoubleBlock(nullptr, nullptr, 16);
     EXPECT_EQ(plug.log, c.log);
   }
 }
 
-TEST(Processor, AViewIsShownEveryValueAtOnceAndThenEveryChange) {
+// A state or a preset is handed to the audio thread whole: every parameter
+// reacts at the same block boundary.
+TEST(Processor, RestoresReachTheAudioThreadTogether) {
   PathPlug plug;
-  plug.SetView(&plug);
-  EXPECT_EQ(plug.log, (std::vector<std::string>{"show 0 0.5", "show 1 0"}));
-  plug.SetView(nullptr);
+  plug.SetBlockSize(16);
+  plug.SetActive(true);
+  IStateChunk chunk;
+  chunk.PutDouble(2.5);
+  chunk.PutDouble(1.0);
   plug.log.clear();
-  plug.SetParameterNormalized(0, 0.25, HostNotice::kNone);
-  EXPECT_EQ(plug.log, std::vector<std::string>{"react 0 2.5"});
+  EXPECT_EQ(plug.UnserializeParams(&chunk, 0), 16);
+  EXPECT_TRUE(plug.log.empty());
+  plug.ProcessDoubleBlock(nullptr, nullptr, 16);
+  EXPECT_EQ(plug.log, (std::vector<std::string>{"react 0 2.5", "react 1 1", "block"}));
+}
+
+// Messages queued for a block take effect at their frames: the block is cut
+// there, in frame order, messages of one frame in the order they came.
+TEST(Processor, MidiMessagesTakeEffectAtTheirFrames) {
+  class CuttingPlug : public PathPlug {
+   public:
+    void ProcessAudio(double**, double**, int n) override { log.push_back(std::to_string(n)); }
+    void HandleMidiMessage(const MidiMessage* m) override {
+      log.push_back("cc" + std::to_string(m->data1));
+    }
+  } plug;
+  plug.SetBlockSize(64);
+  for (auto [frame, controller] : {std::pair{40, 1}, {0, 2}, {40, 3}, {-5, 4}, {900, 5}}) {
+    MidiMessage m;
+    m.frameOffset = frame;
+    m.status = 0xB0;
+    m.data1 = static_cast<uint8_t>(controller);
+    EXPECT_TRUE(plug.QueueMidiMessage(m));
+  }
+  plug.log.clear();
+  plug.ProcessDoubleBlock(nullptr, nullptr, 64);
+  EXPECT_EQ(plug.log,
+            (std::vector<std::string>{"cc2", "cc4", "40", "cc1", "cc3", "23", "cc5", "1"}));
 }
 
 TEST(PlugMutex, IsRecursiveAndExcludesOtherThreads) {

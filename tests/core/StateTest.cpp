@@ -116,20 +116,18 @@ TEST(HostState, RefusesMissingOrNegativeData) {
   EXPECT_TRUE(plug.changed.empty());
 }
 
-TEST(HostState, RoundTripRestoresValuesAndShowsThem) {
+TEST(HostState, RoundTripRestoresValuesAndEveryParameterReacts) {
   StatePlug plug;
-  RecordingView view;
-  plug.SetView(&view);
   void* data = nullptr;
   const int size = plug.GetStateForHost(true, &data);
   const std::vector<unsigned char> saved(static_cast<unsigned char*>(data),
                                          static_cast<unsigned char*>(data) + size);
   const std::vector<double> original = plug.Values();
   plug.SetValues(kOther);
-  view.shown.clear();
+  plug.changed.clear();
   EXPECT_EQ(plug.SetStateFromHost(true, saved.data(), size), 1);
   EXPECT_EQ(plug.Values(), original);
-  EXPECT_EQ(view.shown.size(), 7u);
+  EXPECT_EQ(plug.changed, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
 }
 
 TEST(Presets, DefineSelectAndStore) {

@@ -46,7 +46,7 @@ class RecordingPlug : public IProcessorBase, public IPluginHost {
   std::vector<PlugEvent> events;
 
  private:
-  AttachedEditor editor_{*this};
+  AttachedEditor editor_;
 };
 
 // Synthetic image resources, made per id on every decode (the bitmap cache is

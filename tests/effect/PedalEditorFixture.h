@@ -53,8 +53,12 @@ class PedalEditor : public ::testing::Test {
     }
   }
   IEditorRaster& Editor() { return session.Editor(); }
-  // -1 for a position the list does not have.
-  double ControlValue(int index) { return ValueOf(Editor(), index); }
+  // What the control shows from the next frame on (the window follows the
+  // parameters as it ticks); -1 for a position the list does not have.
+  double ControlValue(int index) {
+    Editor().FollowParameters();
+    return ValueOf(Editor(), index);
+  }
   static double ValueOf(IEditorBase& editor, int index) {
     IControl* control = editor.Control(index);
     return control ? control->Value() : -1.0;

@@ -233,6 +233,9 @@ TEST_F(PedalEditor, ControllersMoveControlsAndLights) {
     } list{1, 0, {reinterpret_cast<vst::VstEvent*>(&event)}};
     vst::AEffect* record = session.Record();
     record->dispatcher(record, vst::effProcessEvents, 0, 0, &list, 0.0f);
+    float silence[64] = {};
+    float* channels[2] = {silence, silence};
+    record->processReplacing(record, channels, channels, 64);
   };
   controlChange(6, 127);
   controlChange(13, 0);

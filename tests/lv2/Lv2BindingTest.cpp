@@ -241,14 +241,13 @@ TEST(Lv2Midi, ControlChangesSoundAsOnTheVstPath) {
   Stereo fromLv2 = lv2.plugin.Process(first, {256});
   Stereo fromVst = vst.Process(first, 256);
   Stereo unchanged = untouched.plugin.Process(first, {256});
-  // Spread over the run: the binding takes them all at its start, as the VST
-  // path takes an event list before the block.
+  // Spread over the block: each takes effect at its frame, on both paths.
   for (size_t i = 0; i < messages.size(); ++i) {
     lv2.plugin.midi.Add(static_cast<int64_t>(i * 20), messages[i]);
   }
   lv2.plugin.midi.AddOther(30, f.Map().Map(LV2_ATOM__Float), {0, 0, 0x80, 0x3f});
   lv2.plugin.midi.Add(40, {0xF8});  // clock: one byte
-  vst.SendMidi(messages);
+  vst.SendMidi(messages, 20);
   Append(fromLv2, lv2.plugin.Process(second, {256}));
   Append(fromVst, vst.Process(second, 256));
   Append(unchanged, untouched.plugin.Process(second, {256}));

@@ -250,12 +250,13 @@ void VstInstance::SetParameter(int index, float normalized) {
   effect_->setParameter(effect_, index, normalized);
 }
 
-void VstInstance::SendMidi(const std::vector<std::vector<uint8_t>>& messages) {
+void VstInstance::SendMidi(const std::vector<std::vector<uint8_t>>& messages, int framesApart) {
   std::vector<vst::VstMidiEvent> midi(messages.size());
   EventList list{};
   for (size_t i = 0; i < messages.size() && i < std::size(list.events); ++i) {
     midi[i].type = vst::kVstMidiType;
     midi[i].byteSize = sizeof(vst::VstMidiEvent);
+    midi[i].deltaFrames = static_cast<vst::VstInt32>(i) * framesApart;
     for (size_t b = 0; b < messages[i].size() && b < 3; ++b) {
       midi[i].midiData[b] = static_cast<char>(messages[i][b]);
     }

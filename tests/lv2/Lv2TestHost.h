@@ -166,7 +166,8 @@ class VstInstance {
   bool Valid() const { return effect_ != nullptr; }
   void SetParameter(int index, float normalized);
   // Control changes take effect before the next block.
-  void SendMidi(const std::vector<std::vector<uint8_t>>& messages);
+  // Message i goes to frame i x framesApart of the next block.
+  void SendMidi(const std::vector<std::vector<uint8_t>>& messages, int framesApart);
   Stereo Process(const Stereo& input, uint32_t blockFrames);
   std::vector<uint8_t> GetChunk(bool bank);
   bool SetChunk(const std::vector<uint8_t>& block, bool bank);

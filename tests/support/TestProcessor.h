@@ -74,14 +74,5 @@ class TestProcessor : public IProcessorBase {
 
  private:
   RecordingHost host_;
-  AttachedEditor editor_{*this};
-};
-
-// Records the parameter values the plug-in shows its view.
-class RecordingView : public IParameterView {
- public:
-  void ShowParameter(int paramIndex, double value) override {
-    shown.emplace_back(paramIndex, value);
-  }
-  std::vector<std::pair<int, double>> shown;
+  AttachedEditor editor_;
 };

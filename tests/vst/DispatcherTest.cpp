@@ -331,10 +331,18 @@ TEST_F(Dispatcher, MidiEventsReachTheEffectOthersGoBackToTheHost) {
   } list{3, 0, {reinterpret_cast<vst::VstEvent*>(&level), nullptr, &sysex}};
   host.calls.clear();
   EXPECT_EQ(host.Dispatch(vst::effProcessEvents, 0, 0, &list), 1);
+  // A MIDI message takes effect in the block it was sent for.
+  EXPECT_EQ(host.Count(vst::audioMasterAutomate), 0);
+  float silence[64] = {};
+  float* channels[2] = {silence, silence};
+  host.effect->processReplacing(host.effect, channels, channels, 64);
 
   ASSERT_EQ(host.Count(vst::audioMasterAutomate), 1);
-  EXPECT_EQ(host.calls[0].index, 0);
-  EXPECT_EQ(host.calls[0].opt, 1.0f);
+  for (const HostCall& call : host.calls) {
+    if (call.opcode != vst::audioMasterAutomate) continue;
+    EXPECT_EQ(call.index, 0);
+    EXPECT_EQ(call.opt, 1.0f);
+  }
   EXPECT_EQ(host.effect->getParameter(host.effect, 0), 1.0f)
       << "the controller moved the parameter";
   ASSERT_EQ(host.events.size(), 1u);
