@@ -23,6 +23,7 @@
 namespace {
 
 constexpr double kSampleRate = 44100.0;
+constexpr double kTwoPi = 6.283185307179586;
 constexpr int kPedal = 4;
 // MIDI controllers the pedal follows.
 constexpr int kControllers[] = {4, 6, 7, 8, 9, 12, 13};
@@ -180,8 +181,7 @@ std::vector<float> GuitarNote() {
   for (size_t i = 0; i < note.size(); ++i) {
     const double t = static_cast<double>(i) / kSampleRate;
     double y = 0.0;
-    for (int k = 1; k <= 5; ++k)
-      y += std::sin(2.0 * M_PI * 110.0 * k * t) * std::exp(-3.0 * k * t) / k;
+    for (int k = 1; k <= 5; ++k) y += std::sin(kTwoPi * 110.0 * k * t) * std::exp(-3.0 * k * t) / k;
     note[i] = static_cast<float>(0.4 * y);
   }
   return note;
