@@ -4,9 +4,9 @@
 // scenario, then the verdict; the exit status is 0 only when every count is 0.
 //   realtime_vst [--seconds S] [MODULE]
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,12 +18,12 @@
 #include "framework/vst/VstAbi.h"
 #include "tests/realtime/AudioLoop.h"
 #include "tests/realtime/EditorHost.h"
+#include "tools/DemoSignal.h"
 #include "tools/HostPlatform.h"
 
 namespace {
 
 constexpr double kSampleRate = 44100.0;
-constexpr double kTwoPi = 6.283185307179586;
 constexpr int kPedal = 4;
 // MIDI controllers the pedal follows.
 constexpr int kControllers[] = {4, 6, 7, 8, 9, 12, 13};
@@ -175,20 +175,8 @@ constexpr Scenario kScenarios[] = {
     {"editor drag", false, DragControls, true},
 };
 
-// Decaying partials of a 110 Hz note, restruck every half second.
-std::vector<float> GuitarNote() {
-  std::vector<float> note(static_cast<size_t>(kSampleRate / 2));
-  for (size_t i = 0; i < note.size(); ++i) {
-    const double t = static_cast<double>(i) / kSampleRate;
-    double y = 0.0;
-    for (int k = 1; k <= 5; ++k) y += std::sin(kTwoPi * 110.0 * k * t) * std::exp(-3.0 * k * t) / k;
-    note[i] = static_cast<float>(0.4 * y);
-  }
-  return note;
-}
-
 bool RunScenario(const Scenario& scenario, vst::VstPluginMainProc entry, double seconds,
-                 const std::vector<float>& note) {
+                 const std::vector<float>& riff) {
   Instance plug(entry);
   vst::AEffect* effect = plug.effect;
   if (effect == nullptr) {
@@ -206,8 +194,8 @@ bool RunScenario(const Scenario& scenario, vst::VstPluginMainProc entry, double 
   rt::AudioBlock audio;
   audio.prepare = [&](long block) {
     const size_t at =
-        static_cast<size_t>(block * rt::kBlockFrames) % (note.size() - rt::kBlockFrames);
-    std::copy_n(note.begin() + static_cast<std::ptrdiff_t>(at), rt::kBlockFrames, in.begin());
+        static_cast<size_t>(block * rt::kBlockFrames) % (riff.size() - rt::kBlockFrames);
+    std::copy_n(riff.begin() + static_cast<std::ptrdiff_t>(at), rt::kBlockFrames, in.begin());
     event = {};
     event.type = vst::kVstMidiType;
     event.byteSize = sizeof event;
@@ -265,9 +253,9 @@ int main(int argc, char** argv) {
   }
   std::printf("%s, %d-frame blocks at %.0f Hz, %.1f s per scenario\n", path.c_str(),
               rt::kBlockFrames, kSampleRate, seconds);
-  const std::vector<float> note = GuitarNote();
+  const std::vector<float> riff = render::MakeDemoRiff(kSampleRate).channels[0];
   bool allZero = true;
   for (const Scenario& scenario : kScenarios)
-    allZero &= RunScenario(scenario, entry, seconds, note);
+    allZero &= RunScenario(scenario, entry, seconds, riff);
   return rt::Verdict(allZero);
 }
