@@ -18,6 +18,7 @@
 #include "framework/vst/VstAbi.h"
 #include "tests/realtime/AudioLoop.h"
 #include "tests/realtime/EditorHost.h"
+#include "tests/support/HostSteps.h"
 #include "tools/DemoSignal.h"
 #include "tools/HostPlatform.h"
 
@@ -46,11 +47,6 @@ vst::VstIntPtr HostCallback(vst::AEffect*, vst::VstInt32 opcode, vst::VstInt32, 
   return opcode == vst::audioMasterVersion ? 2400 : 0;
 }
 
-vst::VstIntPtr Dispatch(vst::AEffect* effect, vst::VstInt32 opcode, vst::VstInt32 index = 0,
-                        vst::VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f) {
-  return effect->dispatcher(effect, opcode, index, value, ptr, opt);
-}
-
 void Pause(int ms) {
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
@@ -60,16 +56,13 @@ class Instance {
  public:
   explicit Instance(vst::VstPluginMainProc entry) : effect(entry(&HostCallback)) {
     if (effect == nullptr) return;
-    Dispatch(effect, vst::effOpen);
-    Dispatch(effect, vst::effSetSampleRate, 0, 0, nullptr, static_cast<float>(kSampleRate));
-    Dispatch(effect, vst::effSetBlockSize, 0, rt::kBlockFrames);
+    OpenAndStart(effect, kSampleRate, rt::kBlockFrames);
     effect->setParameter(effect, kPedal, 0.5f);
-    Dispatch(effect, vst::effMainsChanged, 0, 1);
   }
   ~Instance() {
     if (effect == nullptr) return;
-    Dispatch(effect, vst::effMainsChanged, 0, 0);
-    Dispatch(effect, vst::effClose);
+    DispatchTo(effect, vst::effMainsChanged, 0, 0);
+    DispatchTo(effect, vst::effClose);
   }
   Instance(const Instance&) = delete;
   Instance& operator=(const Instance&) = delete;
@@ -80,7 +73,7 @@ class Instance {
 // A copy of the module's state block: bank (index 0) or program (index 1).
 std::vector<char> SavedChunk(vst::AEffect* effect, int index) {
   void* data = nullptr;
-  const vst::VstIntPtr size = Dispatch(effect, vst::effGetChunk, index, 0, &data);
+  const vst::VstIntPtr size = DispatchTo(effect, vst::effGetChunk, index, 0, &data);
   if (size <= 0 || data == nullptr) return {};
   const char* bytes = static_cast<const char*>(data);
   return {bytes, bytes + size};
@@ -99,9 +92,9 @@ void Automate(vst::AEffect* effect, const std::atomic<bool>& stop) {
 
 void ChangePrograms(vst::AEffect* effect, const std::atomic<bool>& stop) {
   for (int step = 0; !stop; ++step) {
-    Dispatch(effect, vst::effBeginSetProgram);
-    Dispatch(effect, vst::effSetProgram, 0, step % std::max(effect->numPrograms, 1));
-    Dispatch(effect, vst::effEndSetProgram);
+    DispatchTo(effect, vst::effBeginSetProgram);
+    DispatchTo(effect, vst::effSetProgram, 0, step % std::max(effect->numPrograms, 1));
+    DispatchTo(effect, vst::effEndSetProgram);
     Pause(2);
   }
 }
@@ -114,8 +107,8 @@ void SaveAndRestore(vst::AEffect* effect, const std::atomic<bool>& stop) {
   for (int step = 0; !stop; ++step) {
     SavedChunk(effect, step % 2);
     std::vector<char>& chunk = (step / 2) % 2 == 0 ? states[step % 2] : other[step % 2];
-    Dispatch(effect, vst::effSetChunk, step % 2, static_cast<vst::VstIntPtr>(chunk.size()),
-             chunk.data());
+    DispatchTo(effect, vst::effSetChunk, step % 2, static_cast<vst::VstIntPtr>(chunk.size()),
+               chunk.data());
     Pause(2);
   }
 }
@@ -206,7 +199,7 @@ bool RunScenario(const Scenario& scenario, vst::VstPluginMainProc entry, double 
     events.events[0] = reinterpret_cast<vst::VstEvent*>(&event);
   };
   if (scenario.midi) {
-    audio.deliver = [&](long) { Dispatch(effect, vst::effProcessEvents, 0, 0, &events); };
+    audio.deliver = [&](long) { DispatchTo(effect, vst::effProcessEvents, 0, 0, &events); };
   }
   audio.process = [&] { effect->processReplacing(effect, ins, outs, rt::kBlockFrames); };
 
