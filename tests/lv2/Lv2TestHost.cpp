@@ -110,10 +110,10 @@ std::vector<uint8_t> ControlChange(int controller, int value, int channel) {
           static_cast<uint8_t>(value)};
 }
 
-Lv2Instance::Lv2Instance(Features& features, double sampleRate)
+Lv2Instance::Lv2Instance(Features& features, double sampleRate, const LV2_Descriptor* descriptor)
     : midi(features.Map()),
       features_(features),
-      descriptor_(Descriptor()),
+      descriptor_(descriptor),
       handle_(nullptr),
       state_(nullptr) {
   for (int c = 0; c < 2; ++c) {

@@ -115,10 +115,12 @@ class MidiSequence {
 std::vector<uint8_t> ControlChange(int controller, int value, int channel = 0);
 
 // One LV2 instance with its own port buffers, ports connected in the order
-// given (every port once; the default order is by index).
+// given (every port once; the default order is by index). The descriptor is
+// the built bundle's unless another is given.
 class Lv2Instance {
  public:
-  explicit Lv2Instance(Features& features, double sampleRate = kSampleRate);
+  explicit Lv2Instance(Features& features, double sampleRate = kSampleRate,
+                       const LV2_Descriptor* descriptor = Descriptor());
   ~Lv2Instance();
   Lv2Instance(const Lv2Instance&) = delete;
   Lv2Instance& operator=(const Lv2Instance&) = delete;
