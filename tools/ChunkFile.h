@@ -16,7 +16,7 @@ constexpr long kLargestChunkBytes = 64L << 20;
 // oversized one.
 bool ReadChunkFile(const std::string& path, std::vector<char>& bytes, std::string& error);
 
-// Writes the chunk under the output's temporary name; the caller commits it.
-bool WriteChunkFile(const OutputFile& out, const std::vector<char>& bytes, std::string& error);
+// Writes the chunk to the output's temporary file; the caller commits it.
+bool WriteChunkFile(OutputFile& out, const std::vector<char>& bytes, std::string& error);
 
 }  // namespace render
