@@ -79,6 +79,26 @@ bool IsRegularFile(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+namespace {
+
+// The callers report errno's text, as on POSIX.
+int ErrnoOfLastError() {
+  switch (GetLastError()) {
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return EEXIST;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return ENOENT;
+    case ERROR_DISK_FULL:
+      return ENOSPC;
+    default:
+      return EACCES;
+  }
+}
+
+}  // namespace
+
 // Shared for deletion, so that an interrupt can remove the file while it is
 // still being written.
 int CreateExclusive(const std::string& path) {
@@ -86,9 +106,7 @@ int CreateExclusive(const std::string& path) {
       CreateFileA(path.c_str(), GENERIC_WRITE | GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
                   nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    errno = GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS ? EEXIST
-            : GetLastError() == ERROR_PATH_NOT_FOUND                                      ? ENOENT
-                                                                                          : EACCES;
+    errno = ErrnoOfLastError();
     return -1;
   }
   const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_BINARY);
@@ -126,7 +144,9 @@ std::string FollowLink(const std::string& path) {
 }
 
 bool MoveOver(const std::string& from, const std::string& to) {
-  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+  if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0) return true;
+  errno = ErrnoOfLastError();
+  return false;
 }
 
 bool RemoveFile(const std::string& path) {
