@@ -41,7 +41,24 @@ constexpr Container kContainers[] = {
     {"ogg", SF_FORMAT_OGG, SF_FORMAT_VORBIS},  {"oga", SF_FORMAT_OGG, SF_FORMAT_VORBIS},
 };
 
+// The library checks formats as combinations only; the containers it was
+// built with come from its list of major formats.
+bool LibraryHasContainer(int format) {
+  int count = 0;
+  sf_command(nullptr, SFC_GET_FORMAT_MAJOR_COUNT, &count, sizeof count);
+  for (int i = 0; i < count; ++i) {
+    SF_FORMAT_INFO major{};
+    major.format = i;
+    if (sf_command(nullptr, SFC_GET_FORMAT_MAJOR, &major, sizeof major) == 0 &&
+        major.format == format) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool Writable(const Container& c) {
+  if (!LibraryHasContainer(c.format)) return false;
   SF_INFO info{};
   info.samplerate = 48000;
   info.channels = 2;

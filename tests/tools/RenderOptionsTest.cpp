@@ -96,7 +96,7 @@ TEST(RenderOptions, RefusesMalformedCommandLinesWithOneLine) {
       {{"--out", "x.wav", "--out", "y.wav"}, "--out is given twice"},
       {{"--save-chunk", "a", "--out", "x.wav", "--save-chunk=b"}, "--save-chunk is given twice"},
       {{"--out", "x.mp4"}, "x.mp4: not an output format this build writes"},
-      {{"--out", "x.ogg", "--bits", "16"}, "--bits does not apply to x.ogg"},
+      {{"--out", "x.raw", "--bits", "24"}, "--bits does not apply to x.raw"},
       {{"--out", "x.f32", "--pcm16"}, "--bits does not apply to x.f32"},
   };
   for (const auto& c : cases) {
