@@ -30,12 +30,11 @@ bool ReadChunkFile(const std::string& path, std::vector<char>& bytes, std::strin
   return ok;
 }
 
-bool WriteChunkFile(OutputFile& out, const std::vector<char>& bytes, std::string& error) {
-  const int descriptor = out.Create(error);
-  if (descriptor < 0) return false;
+bool WriteChunkFile(int descriptor, const std::vector<char>& bytes, std::string& error) {
   std::FILE* file = StreamOf(descriptor);
   if (file == nullptr) {
     error = std::string("cannot write the state chunk: ") + std::strerror(errno);
+    CloseDescriptor(descriptor);
     return false;
   }
   bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();

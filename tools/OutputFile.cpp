@@ -62,28 +62,34 @@ OutputFile::OutputFile(const std::string& destination)
     : named_(destination), destination_(FollowLink(destination)) {}
 
 OutputFile::~OutputFile() {
+  if (descriptor_ >= 0) CloseDescriptor(descriptor_);
   if (!temporary_.empty()) RemoveFile(temporary_);
   FreeSlot(slot_);
 }
 
-int OutputFile::Create(std::string& error) {
+bool OutputFile::Create(std::string& error) {
   constexpr int kAttempts = 16;
-  int descriptor = -1;
-  for (int i = 0; i < kAttempts && descriptor < 0; ++i) {
+  for (int i = 0; i < kAttempts && descriptor_ < 0; ++i) {
     const std::string candidate = FolderOf(destination_) + TemporaryName();
-    descriptor = CreateExclusive(candidate);
-    if (descriptor >= 0) {
+    descriptor_ = CreateExclusive(candidate);
+    if (descriptor_ >= 0) {
       temporary_ = candidate;
     } else if (errno != EEXIST) {
       break;
     }
   }
-  if (descriptor < 0) {
+  if (descriptor_ < 0) {
     error = named_ + ": cannot create the file (" + std::strerror(errno) + ")";
-    return -1;
+    return false;
   }
   slot_ = TakeSlot(temporary_);
-  CopyPermissions(destination_, descriptor);
+  CopyPermissions(destination_, descriptor_);
+  return true;
+}
+
+int OutputFile::TakeDescriptor() {
+  const int descriptor = descriptor_;
+  descriptor_ = -1;
   return descriptor;
 }
 

@@ -19,9 +19,11 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Creates the temporary file; its descriptor, which the caller writes and
-  // closes, or -1 with error naming the destination.
-  int Create(std::string& error);
+  // Creates the temporary file; false with error naming the destination.
+  bool Create(std::string& error);
+  // The temporary file's descriptor, for the caller to write and close; -1
+  // once taken. An untaken one is closed with the object.
+  int TakeDescriptor();
   // Moves the temporary file over the destination.
   bool Commit(std::string& error);
 
@@ -29,6 +31,7 @@ class OutputFile {
   std::string named_;  // as the user gave it, for messages
   std::string destination_;
   std::string temporary_;
+  int descriptor_ = -1;
   int slot_ = -1;
 };
 

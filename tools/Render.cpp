@@ -388,19 +388,23 @@ int Render(const RenderOptions& options) {
   const long long expected = format.frames + tailFrames;
   WarnOfAutomationPastTheEnd(options, static_cast<double>(expected) / format.sampleRate);
 
+  // Both files are made before any work, so that a destination that cannot
+  // be written shows at once.
+  OutputFile output(options.outputPath);
+  std::unique_ptr<OutputFile> chunkOutput;
+  if (!options.saveChunkPath.empty())
+    chunkOutput = std::make_unique<OutputFile>(options.saveChunkPath);
+  if (!output.Create(error) || (chunkOutput && !chunkOutput->Create(error))) return Fail(error);
+  const SampleBits bits = options.bits == SampleBits::FollowInput ? format.bits : options.bits;
+  std::unique_ptr<AudioWriter> writer = CreateAudioWriter(
+      output.TakeDescriptor(), options.outputPath, format.sampleRate, outputs, bits, error);
+  if (!writer) return Fail(error);
+
   // The user sets the plug-in in its editor first; the render then holds what
   // they set.
   if (options.editor && !RunWithEditor(host, "corvalent-render: " + host.EffectName(), error)) {
     return Fail(error);
   }
-
-  const SampleBits bits = options.bits == SampleBits::FollowInput ? format.bits : options.bits;
-  OutputFile output(options.outputPath);
-  const int descriptor = output.Create(error);
-  if (descriptor < 0) return Fail(error);
-  std::unique_ptr<AudioWriter> writer =
-      CreateAudioWriter(descriptor, options.outputPath, format.sampleRate, outputs, bits, error);
-  if (!writer) return Fail(error);
 
   const int block = options.blockSize;
   const int callFrames = automation.CallFrames(block);
@@ -465,12 +469,10 @@ int Render(const RenderOptions& options) {
   // Both outputs complete under temporary names before either is moved into
   // place, the state first: a state that cannot be placed costs no audio.
   if (!writer->Finish(error)) return Fail(error);
-  std::unique_ptr<OutputFile> chunkOutput;
-  if (!options.saveChunkPath.empty()) {
+  if (chunkOutput) {
     const std::vector<char> chunk = host.GetChunk(options.bankChunk);
     if (chunk.empty()) return Fail("the plug-in gave no state to save");
-    chunkOutput = std::make_unique<OutputFile>(options.saveChunkPath);
-    if (!WriteChunkFile(*chunkOutput, chunk, error)) return Fail(error);
+    if (!WriteChunkFile(chunkOutput->TakeDescriptor(), chunk, error)) return Fail(error);
     if (!chunkOutput->Commit(error)) return Fail(error);
   }
   if (!output.Commit(error)) return Fail(error);

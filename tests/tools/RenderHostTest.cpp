@@ -241,6 +241,7 @@ TEST_F(RenderHost, BadFilesAndValuesEndWithAMessage) {
       {"--bits 16 --out o.ogg", 2, "--bits does not apply"},
       {"--bits 24 --out o.raw", 2, "--bits does not apply"},
       {"--out nodir/o.wav", 1, "nodir/o.wav: cannot create the file (No such file"},
+      {"--out o.wav --save-chunk nodir/s.bin", 1, "nodir/s.bin: cannot create the file"},
   };
   for (const Case& c : cases) {
     const Result r = Run(c.args);
