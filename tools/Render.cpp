@@ -248,8 +248,9 @@ struct Refusal {
 Refusal PreparePlugin(const RenderOptions& options, PluginHost& host, double sampleRate,
                       Automation& automation) {
   std::string error;
-  if (!host.CanProcess(options.processKind))
+  if (!host.CanProcess(options.processKind)) {
     return {"the plug-in does not offer that process call"};
+  }
   host.Configure(sampleRate, options.blockSize);
   if (options.program >= 0) {
     if (options.program >= host.ProgramCount()) {
@@ -392,8 +393,9 @@ int Render(const RenderOptions& options) {
   // be written shows at once.
   OutputFile output(options.outputPath);
   std::unique_ptr<OutputFile> chunkOutput;
-  if (!options.saveChunkPath.empty())
+  if (!options.saveChunkPath.empty()) {
     chunkOutput = std::make_unique<OutputFile>(options.saveChunkPath);
+  }
   if (!output.Create(error) || (chunkOutput && !chunkOutput->Create(error))) return Fail(error);
   const SampleBits bits = options.bits == SampleBits::FollowInput ? format.bits : options.bits;
   std::unique_ptr<AudioWriter> writer = CreateAudioWriter(
