@@ -173,7 +173,9 @@ LV2_State_Status ILv2Instance::Restore(LV2_State_Retrieve_Function retrieve,
   if (data == nullptr) return LV2_STATE_ERR_NO_PROPERTY;
   if (type != uris_.atomChunk) return LV2_STATE_ERR_BAD_TYPE;
   const int nParams = static_cast<int>(layout_.nParams);
-  if (StateBlockProblem(data, static_cast<int64_t>(size), nParams)) return LV2_STATE_ERR_UNKNOWN;
+  if (StateBlockProblem(data, static_cast<int64_t>(size), nParams) != nullptr) {
+    return LV2_STATE_ERR_UNKNOWN;
+  }
   PlugLock lock(plug_->Mutex());
   if (plug_->SetStateFromHost(false, data, static_cast<int>(size)) != 1) {
     return LV2_STATE_ERR_UNKNOWN;
