@@ -32,12 +32,46 @@ bool IsRawPath(const std::string& path) {
 struct Container {
   const char* extension;
   int format;
+  int subtype;  // one this container always takes, to ask the library whether it writes it
 };
 
 constexpr Container kContainers[] = {
-    {"wav", SF_FORMAT_WAV}, {"flac", SF_FORMAT_FLAC}, {"ogg", SF_FORMAT_OGG},
-    {"oga", SF_FORMAT_OGG}, {"aiff", SF_FORMAT_AIFF}, {"aif", SF_FORMAT_AIFF},
+    {"wav", SF_FORMAT_WAV, SF_FORMAT_PCM_16},  {"aiff", SF_FORMAT_AIFF, SF_FORMAT_PCM_16},
+    {"aif", SF_FORMAT_AIFF, SF_FORMAT_PCM_16}, {"flac", SF_FORMAT_FLAC, SF_FORMAT_PCM_16},
+    {"ogg", SF_FORMAT_OGG, SF_FORMAT_VORBIS},  {"oga", SF_FORMAT_OGG, SF_FORMAT_VORBIS},
 };
+
+// The library checks formats as combinations only; the containers it was
+// built with come from its list of major formats.
+bool LibraryHasContainer(int format) {
+  int count = 0;
+  sf_command(nullptr, SFC_GET_FORMAT_MAJOR_COUNT, &count, sizeof count);
+  for (int i = 0; i < count; ++i) {
+    SF_FORMAT_INFO major{};
+    major.format = i;
+    if (sf_command(nullptr, SFC_GET_FORMAT_MAJOR, &major, sizeof major) == 0 &&
+        major.format == format) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Writable(const Container& c) {
+  if (!LibraryHasContainer(c.format)) return false;
+  SF_INFO info{};
+  info.samplerate = 48000;
+  info.channels = 2;
+  info.format = c.format | c.subtype;
+  return sf_format_check(&info) != 0;
+}
+
+// The system's reason when there is one: libsndfile's encoders report a full
+// disk as an unspecified internal error.
+std::string WriteFailure(SNDFILE* file, int systemError) {
+  return std::string("cannot write the output file: ") +
+         (systemError != 0 ? std::strerror(systemError) : sf_strerror(file));
+}
 
 class FileReader final : public AudioReader {
  public:
@@ -154,6 +188,7 @@ class FileWriter final : public AudioWriter {
 
   bool Write(const float* interleaved, long long frames, std::string& error) override {
     const size_t count = static_cast<size_t>(frames);
+    errno = 0;
     if (std::fwrite(interleaved, sizeof(float), count * channels_, file_) != count * channels_) {
       error = std::string("cannot write the output file: ") + std::strerror(errno);
       return false;
@@ -161,6 +196,7 @@ class FileWriter final : public AudioWriter {
     return true;
   }
   bool Finish(std::string& error) override {
+    errno = 0;
     const bool ok = std::fclose(file_) == 0;
     file_ = nullptr;
     if (!ok) error = std::string("cannot write the output file: ") + std::strerror(errno);
@@ -183,23 +219,23 @@ class SndfileWriter final : public AudioWriter {
 
   SNDFILE* File() const { return file_; }
   bool Write(const float* interleaved, long long frames, std::string& error) override {
+    errno = 0;
     if (sf_writef_float(file_, interleaved, frames) != frames) {
-      error = std::string("cannot write the output file: ") + sf_strerror(file_);
+      error = WriteFailure(file_, errno);
       return false;
     }
     return true;
   }
   bool Finish(std::string& error) override {
+    errno = 0;
     sf_write_sync(file_);
-    const int result = sf_error(file_);
+    const bool synced = sf_error(file_) == SF_ERR_NO_ERROR;
+    if (!synced) error = WriteFailure(file_, errno);
+    errno = 0;
     const bool closed = sf_close(file_) == 0;
+    if (synced && !closed) error = WriteFailure(nullptr, errno);
     file_ = nullptr;
-    if (result != SF_ERR_NO_ERROR || !closed) {
-      error = "cannot write the output file: " +
-              std::string(sf_error_number(result != 0 ? result : SF_ERR_SYSTEM));
-      return false;
-    }
-    return true;
+    return synced && closed;
   }
 
  private:
@@ -219,8 +255,9 @@ class Pcm16Writer final : public AudioWriter {
     if (samples_.size() < samples) samples_.resize(samples);
     FloatToPcm16(interleaved, samples, swapBytes_, samples_.data());
     const auto bytes = static_cast<sf_count_t>(samples * sizeof(std::int16_t));
+    errno = 0;
     if (sf_write_raw(file_.File(), samples_.data(), bytes) != bytes) {
-      error = std::string("cannot write the output file: ") + sf_strerror(file_.File());
+      error = WriteFailure(file_.File(), errno);
       return false;
     }
     return true;
@@ -280,6 +317,52 @@ bool PlainPcm16(int format) {
   }
 }
 
+// The frames a WAV or AIFF header gives for its sample data, which libsndfile
+// cuts down to what the file holds; 0 when the header gives none of use (a
+// compressed format, a recorder's "unknown length").
+long long DeclaredFrames(SNDFILE* file, const SF_INFO& info) {
+  constexpr struct {
+    int container;
+    const char* chunk;
+    unsigned headerBytes;  // before the samples inside the chunk
+  } kSampleChunks[] = {{SF_FORMAT_WAV, "data", 0}, {SF_FORMAT_AIFF, "SSND", 8}};
+  int sampleBytes = 0;
+  switch (info.format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+      sampleBytes = 1;
+      break;
+    case SF_FORMAT_PCM_16:
+      sampleBytes = 2;
+      break;
+    case SF_FORMAT_PCM_24:
+      sampleBytes = 3;
+      break;
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT:
+      sampleBytes = 4;
+      break;
+    case SF_FORMAT_DOUBLE:
+      sampleBytes = 8;
+      break;
+    default:
+      return 0;
+  }
+  for (const auto& c : kSampleChunks) {
+    if ((info.format & SF_FORMAT_TYPEMASK) != c.container) continue;
+    SF_CHUNK_INFO chunk{};
+    std::snprintf(chunk.id, sizeof chunk.id, "%s", c.chunk);
+    chunk.id_size = 4;
+    SF_CHUNK_ITERATOR* at = sf_get_chunk_iterator(file, &chunk);
+    if (at == nullptr || sf_get_chunk_size(at, &chunk) != SF_ERR_NO_ERROR ||
+        chunk.datalen == 0xFFFFFFFFu || chunk.datalen < c.headerBytes) {
+      return 0;
+    }
+    return (chunk.datalen - c.headerBytes) / (static_cast<long long>(sampleBytes) * info.channels);
+  }
+  return 0;
+}
+
 bool NeedsByteSwap(SNDFILE* file) {
   return sf_command(file, SFC_RAW_DATA_NEEDS_ENDSWAP, nullptr, 0) == SF_TRUE;
 }
@@ -287,7 +370,7 @@ bool NeedsByteSwap(SNDFILE* file) {
 const Container* ContainerOf(const std::string& path) {
   const std::string extension = LowerExtension(path);
   for (const Container& c : kContainers) {
-    if (extension == c.extension) return &c;
+    if (extension == c.extension) return Writable(c) ? &c : nullptr;
   }
   return nullptr;
 }
@@ -303,12 +386,21 @@ std::unique_ptr<AudioReader> OpenRaw(const std::string& path, const RawFormat& r
   format.sampleRate = raw.sampleRate;
   format.channels = raw.channels;
   format.bits = SampleBits::Float32;
+  const long frameBytes = static_cast<long>(sizeof(float)) * raw.channels;
+  long stray = 0;
   if (std::fseek(file, 0, SEEK_END) == 0) {
     const long bytes = std::ftell(file);
-    format.frames = bytes > 0 ? bytes / static_cast<long>(sizeof(float) * raw.channels) : 0;
+    format.frames = bytes > 0 ? bytes / frameBytes : 0;
+    stray = bytes > 0 ? bytes % frameBytes : 0;
   }
   std::rewind(file);
-  return std::make_unique<FileReader>(file, format);
+  auto reader = std::make_unique<FileReader>(file, format);
+  if (stray != 0) {
+    reader->SetWarning(path + " ends with " + std::to_string(stray) +
+                       " bytes that make no whole frame of " + std::to_string(raw.channels) +
+                       " float32 channels; they are not heard");
+  }
+  return reader;
 }
 
 }  // namespace
@@ -320,6 +412,13 @@ std::unique_ptr<AudioReader> OpenAudioReader(const std::string& path, const RawF
     return nullptr;
   }
   if (IsRawPath(path)) return OpenRaw(path, raw, error);
+  // libsndfile names every failure to open a file "not a format it reads".
+  if (std::FILE* probe = std::fopen(path.c_str(), "rb")) {
+    std::fclose(probe);
+  } else {
+    error = path + ": " + std::strerror(errno);
+    return nullptr;
+  }
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
   if (file == nullptr) {
@@ -328,13 +427,14 @@ std::unique_ptr<AudioReader> OpenAudioReader(const std::string& path, const RawF
     error = path + ": " +
             (reason.find("SF_INFO") != std::string::npos
                  ? "the header gives no usable sample rate or channel count"
-                 : "not an audio file this build reads (" + reason + ")");
+                 : "not an audio file this build reads (" + reason + "); it reads " + FormatList());
     return nullptr;
   }
   StreamFormat format;
   format.sampleRate = info.samplerate;
   format.channels = info.channels;
-  format.frames = info.frames;
+  // The header's count where it is larger, so that a file cut short shows.
+  format.frames = std::max<long long>(info.frames, DeclaredFrames(file, info));
   format.bits = BitsOf(info.format);
   if (PlainPcm16(info.format)) {
     return std::make_unique<Pcm16Reader>(file, format, NeedsByteSwap(file));
@@ -348,17 +448,30 @@ std::unique_ptr<AudioReader> MakeMemoryReader(AudioData audio) {
 
 bool KnownOutputFormat(const std::string& namedPath, std::string& error) {
   if (IsRawPath(namedPath) || ContainerOf(namedPath) != nullptr) return true;
-  error = namedPath + ": unknown output format; use .wav, .flac, .ogg, .aiff or .raw";
+  error = namedPath + ": not an output format this build writes; use " + FormatList();
   return false;
 }
 
-std::unique_ptr<AudioWriter> CreateAudioWriter(const std::string& path,
-                                               const std::string& namedPath, double sampleRate,
-                                               int channels, SampleBits bits, std::string& error) {
+bool FixedSampleFormat(const std::string& namedPath) {
+  const Container* container = ContainerOf(namedPath);
+  return IsRawPath(namedPath) || (container != nullptr && container->format == SF_FORMAT_OGG);
+}
+
+std::string FormatList() {
+  std::string list;
+  for (const Container& c : kContainers) {
+    if (Writable(c)) list += std::string(".") + c.extension + ", ";
+  }
+  return list + "or .raw/.f32 (headerless float32)";
+}
+
+std::unique_ptr<AudioWriter> CreateAudioWriter(int descriptor, const std::string& namedPath,
+                                               double sampleRate, int channels, SampleBits bits,
+                                               std::string& error) {
   if (IsRawPath(namedPath)) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::FILE* file = StreamOf(descriptor);
     if (file == nullptr) {
-      error = path + ": " + std::strerror(errno);
+      error = namedPath + ": " + std::strerror(errno);
       return nullptr;
     }
     return std::make_unique<FileWriter>(file, channels);
@@ -366,6 +479,7 @@ std::unique_ptr<AudioWriter> CreateAudioWriter(const std::string& path,
   const Container* container = ContainerOf(namedPath);
   if (container == nullptr) {
     KnownOutputFormat(namedPath, error);
+    CloseDescriptor(descriptor);
     return nullptr;
   }
   SF_INFO info{};
@@ -380,11 +494,13 @@ std::unique_ptr<AudioWriter> CreateAudioWriter(const std::string& path,
   }
   if (!sf_format_check(&info)) {
     error = namedPath + ": this build of libsndfile cannot write that format";
+    CloseDescriptor(descriptor);
     return nullptr;
   }
-  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  SNDFILE* file = sf_open_fd(descriptor, SFM_WRITE, &info, SF_TRUE);
   if (file == nullptr) {
-    error = path + ": " + sf_strerror(nullptr);
+    error = namedPath + ": " + sf_strerror(nullptr);
+    CloseDescriptor(descriptor);
     return nullptr;
   }
   // A PEAK chunk carries a time stamp: without it identical renders give

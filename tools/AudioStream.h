@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace render {
@@ -36,12 +37,17 @@ class AudioReader {
  public:
   virtual ~AudioReader() = default;
   const StreamFormat& Format() const { return format_; }
+  // Something about the file the user should hear of (bytes that make no
+  // whole frame); empty when there is nothing.
+  const std::string& Warning() const { return warning_; }
+  void SetWarning(std::string warning) { warning_ = std::move(warning); }
   // Reads up to frames interleaved frames; the count read, 0 at the end, -1
   // with error on a read failure.
   virtual long long Read(float* interleaved, long long frames, std::string& error) = 0;
 
  protected:
   StreamFormat format_;
+  std::string warning_;
 };
 
 class AudioWriter {
@@ -57,16 +63,21 @@ std::unique_ptr<AudioReader> OpenAudioReader(const std::string& path, const RawF
                                              std::string& error);
 std::unique_ptr<AudioReader> MakeMemoryReader(AudioData audio);
 
-// The container is chosen by namedPath's extension and the file written at
-// path (a temporary name). A format that cannot hold bits takes the nearest
-// it can: headerless files are always float32, FLAC holds no float (24 bits),
-// Ogg holds Vorbis. Null with error for an
-// unknown extension or a file that cannot be created.
-std::unique_ptr<AudioWriter> CreateAudioWriter(const std::string& path,
-                                               const std::string& namedPath, double sampleRate,
-                                               int channels, SampleBits bits, std::string& error);
+// The container is chosen by namedPath's extension and the file written to
+// descriptor (a temporary file), which the writer owns from then on, even
+// when it fails. A format that cannot hold bits takes the nearest it can:
+// FLAC holds no float (24 bits). Null with error for an unknown extension or
+// a file that cannot be written.
+std::unique_ptr<AudioWriter> CreateAudioWriter(int descriptor, const std::string& namedPath,
+                                               double sampleRate, int channels, SampleBits bits,
+                                               std::string& error);
 
 // True when namedPath's extension names a format this build writes.
 bool KnownOutputFormat(const std::string& namedPath, std::string& error);
+// True for formats whose sample type is fixed (Ogg Vorbis, headerless float32).
+bool FixedSampleFormat(const std::string& namedPath);
+// The extensions of the formats this build reads and writes, as ".wav, .aiff
+// or .raw": libsndfile may be built without the compressed ones.
+std::string FormatList();
 
 }  // namespace render

@@ -1,6 +1,8 @@
 #include "tools/ChunkFile.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "tools/HostPlatform.h"
 
@@ -28,11 +30,16 @@ bool ReadChunkFile(const std::string& path, std::vector<char>& bytes, std::strin
   return ok;
 }
 
-bool WriteChunkFile(const OutputFile& out, const std::vector<char>& bytes, std::string& error) {
-  std::FILE* file = std::fopen(out.TemporaryPath().c_str(), "wb");
-  bool ok = file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  if (file != nullptr) ok = std::fclose(file) == 0 && ok;
-  if (!ok) error = "cannot write the state chunk: " + out.TemporaryPath();
+bool WriteChunkFile(int descriptor, const std::vector<char>& bytes, std::string& error) {
+  std::FILE* file = StreamOf(descriptor);
+  if (file == nullptr) {
+    error = std::string("cannot write the state chunk: ") + std::strerror(errno);
+    CloseDescriptor(descriptor);
+    return false;
+  }
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  ok = std::fclose(file) == 0 && ok;
+  if (!ok) error = std::string("cannot write the state chunk: ") + std::strerror(errno);
   return ok;
 }
 

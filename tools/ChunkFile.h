@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "tools/OutputFile.h"
-
 namespace render {
 
 // State chunks of any plug-in we know are a few kilobytes.
@@ -16,7 +14,8 @@ constexpr long kLargestChunkBytes = 64L << 20;
 // oversized one.
 bool ReadChunkFile(const std::string& path, std::vector<char>& bytes, std::string& error);
 
-// Writes the chunk under the output's temporary name; the caller commits it.
-bool WriteChunkFile(const OutputFile& out, const std::vector<char>& bytes, std::string& error);
+// Writes the chunk to descriptor (an OutputFile's temporary file) and closes
+// it, even when it fails; the caller commits the OutputFile.
+bool WriteChunkFile(int descriptor, const std::vector<char>& bytes, std::string& error);
 
 }  // namespace render

@@ -2,6 +2,7 @@
 // The few operating-system services the render host needs, one implementation
 // per platform.
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -38,10 +39,23 @@ bool StderrIsTerminal();
 // and file index on Windows), whatever links or spellings lead there.
 bool SameFile(const std::string& a, const std::string& b);
 bool IsRegularFile(const std::string& path);
+// Creates path for writing, failing when anything (a link included) is
+// there already; the file's descriptor, or -1 with errno set.
+int CreateExclusive(const std::string& path);
+void CloseDescriptor(int descriptor);
+// The file's C stream, in binary mode; the stream owns the descriptor.
+std::FILE* StreamOf(int descriptor);
+// Gives the open file the permissions of the file at from, if there is one.
+void CopyPermissions(const std::string& from, int descriptor);
+// The file a symbolic link at path leads to; path itself otherwise.
+std::string FollowLink(const std::string& path);
 // Moves from over to, replacing an existing to in one step.
 bool MoveOver(const std::string& from, const std::string& to);
 bool RemoveFile(const std::string& path);
-int ProcessId();
+// Has cleanup run when the process is interrupted (Ctrl-C, a termination
+// request, the terminal closing), which then ends as it would have. cleanup
+// runs in a signal handler on POSIX: async-signal-safe calls only.
+void CallOnInterrupt(void (*cleanup)());
 
 // Writes beyond the file-size limit fail with an error instead of ending the
 // process, so a partial output can be cleaned up.

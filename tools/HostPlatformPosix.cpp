@@ -1,10 +1,12 @@
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 #include "tools/HostPlatform.h"
 
@@ -69,6 +71,33 @@ bool IsRegularFile(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+int CreateExclusive(const std::string& path) {
+  return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
+
+void CloseDescriptor(int descriptor) {
+  close(descriptor);
+}
+
+std::FILE* StreamOf(int descriptor) {
+  return fdopen(descriptor, "wb");
+}
+
+void CopyPermissions(const std::string& from, int descriptor) {
+  struct stat info {};
+  if (stat(from.c_str(), &info) == 0) fchmod(descriptor, info.st_mode & 07777);
+}
+
+std::string FollowLink(const std::string& path) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+  char* target = realpath(path.c_str(), nullptr);
+  if (target == nullptr) return path;
+  std::string resolved = target;
+  std::free(target);
+  return resolved;
+}
+
 bool MoveOver(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0;
 }
@@ -77,8 +106,21 @@ bool RemoveFile(const std::string& path) {
   return unlink(path.c_str()) == 0;
 }
 
-int ProcessId() {
-  return static_cast<int>(getpid());
+namespace {
+
+void (*interruptCleanup)() = nullptr;
+
+void EndAfterCleanup(int signal) {
+  interruptCleanup();
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+}  // namespace
+
+void CallOnInterrupt(void (*cleanup)()) {
+  interruptCleanup = cleanup;
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, EndAfterCleanup);
 }
 
 void ReportOversizeWritesAsErrors() {

@@ -1,6 +1,9 @@
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 
 #include "tools/HostPlatform.h"
@@ -76,16 +79,94 @@ bool IsRegularFile(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+namespace {
+
+// The callers report errno's text, as on POSIX.
+int ErrnoOfLastError() {
+  switch (GetLastError()) {
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return EEXIST;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return ENOENT;
+    case ERROR_DISK_FULL:
+      return ENOSPC;
+    default:
+      return EACCES;
+  }
+}
+
+}  // namespace
+
+// Shared for deletion, so that an interrupt can remove the file while it is
+// still being written.
+int CreateExclusive(const std::string& path) {
+  HANDLE file =
+      CreateFileA(path.c_str(), GENERIC_WRITE | GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                  nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    errno = ErrnoOfLastError();
+    return -1;
+  }
+  const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_BINARY);
+  if (descriptor < 0) CloseHandle(file);
+  return descriptor;
+}
+
+void CloseDescriptor(int descriptor) {
+  _close(descriptor);
+}
+
+std::FILE* StreamOf(int descriptor) {
+  return _fdopen(descriptor, "wb");
+}
+
+// Windows files have no mode bits to keep; the attributes that matter
+// (read-only, hidden) travel with the replacement step itself.
+void CopyPermissions(const std::string&, int) {}
+
+std::string FollowLink(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    return path;
+  }
+  HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return path;
+  char target[MAX_PATH];
+  const DWORD length = GetFinalPathNameByHandleA(file, target, MAX_PATH, VOLUME_NAME_DOS);
+  CloseHandle(file);
+  if (length == 0 || length >= MAX_PATH) return path;
+  // The final path comes as \\?\C:\...; the plain form serves every call here.
+  const std::string resolved(target, length);
+  return resolved.rfind("\\\\?\\", 0) == 0 ? resolved.substr(4) : resolved;
+}
+
 bool MoveOver(const std::string& from, const std::string& to) {
-  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+  if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0) return true;
+  errno = ErrnoOfLastError();
+  return false;
 }
 
 bool RemoveFile(const std::string& path) {
   return DeleteFileA(path.c_str()) != 0;
 }
 
-int ProcessId() {
-  return static_cast<int>(GetCurrentProcessId());
+namespace {
+
+void (*interruptCleanup)() = nullptr;
+
+BOOL WINAPI EndAfterCleanup(DWORD) {
+  interruptCleanup();
+  return FALSE;
+}
+
+}  // namespace
+
+void CallOnInterrupt(void (*cleanup)()) {
+  interruptCleanup = cleanup;
+  SetConsoleCtrlHandler(EndAfterCleanup, TRUE);
 }
 
 void ReportOversizeWritesAsErrors() {}

@@ -4,9 +4,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <type_traits>
 
+#include "framework/core/StateBlockCheck.h"
 #include "tools/Automation.h"
 #include "tools/ChunkFile.h"
 #include "tools/DemoSignal.h"
@@ -19,13 +21,23 @@
 namespace render {
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr int kProgressWidth = 40;
 // Frames read from and written to the files at a time (at least one block).
 constexpr int kFileFrames = 8192;
 
-int Fail(const std::string& message) {
+// Exit codes as the usage text gives them.
+constexpr int kFailed = 1;
+constexpr int kBadCommandLine = 2;
+
+int Fail(const std::string& message, int exitCode = kFailed) {
   std::fprintf(stderr, "corvalent-render: %s\n", message.c_str());
-  return 1;
+  return exitCode;
+}
+
+void Warn(const std::string& message) {
+  std::fprintf(stderr, "corvalent-render: warning: %s\n", message.c_str());
 }
 
 // How the parameter's display text moves across its range: a switch shows
@@ -227,39 +239,58 @@ class BlockBuffers {
   std::vector<double*> inPtrDouble_, outPtrDouble_;
 };
 
-// Sets up the plug-in: program, chunk, settings, automation. Empty on success.
-std::string PreparePlugin(const RenderOptions& options, PluginHost& host, double sampleRate,
-                          Automation& automation) {
+struct Refusal {
+  std::string message;  // empty: none
+  int exitCode = kFailed;
+};
+
+// Sets up the plug-in: program, chunk, settings, automation.
+Refusal PreparePlugin(const RenderOptions& options, PluginHost& host, double sampleRate,
+                      Automation& automation) {
   std::string error;
-  if (!host.CanProcess(options.processKind)) return "the plug-in does not offer that process call";
+  if (!host.CanProcess(options.processKind)) {
+    return {"the plug-in does not offer that process call"};
+  }
   host.Configure(sampleRate, options.blockSize);
   if (options.program >= 0) {
     if (options.program >= host.ProgramCount()) {
-      return "no program " + std::to_string(options.program) + "; the plug-in has " +
-             std::to_string(host.ProgramCount());
+      return {"no program " + std::to_string(options.program) + "; the plug-in has " +
+                  std::to_string(host.ProgramCount()) + " (0 to " +
+                  std::to_string(host.ProgramCount() - 1) + ")",
+              kBadCommandLine};
     }
     host.SelectProgram(options.program);
   }
   if (!options.loadChunkPath.empty()) {
     std::vector<char> chunk;
-    if (!ReadChunkFile(options.loadChunkPath, chunk, error)) return error;
+    if (!ReadChunkFile(options.loadChunkPath, chunk, error)) return {error};
+    // This framework's reason when the block is not one of its states; a
+    // module of another make may still take it.
+    const char* reason = StateBlockProblem(chunk.data(), chunk.size(), host.ParameterCount());
     if (!host.SetChunk(chunk, options.bankChunk)) {
-      return "the plug-in refused the state in " + options.loadChunkPath;
+      return {options.loadChunkPath + ": the plug-in refused the state" +
+              (reason != nullptr ? std::string(": ") + reason : "")};
     }
   }
   for (const auto& [name, value] : options.settings) {
     const int index = host.FindParameter(name, error);
-    if (index < 0) return error;
+    if (index < 0) return {error, kBadCommandLine};
     host.SetParameter(index, static_cast<float>(value));
   }
-  if (!automation.Prepare(options, host, sampleRate, error)) return error;
-  return "";
+  if (!automation.Prepare(options, host, sampleRate, error)) return {error, kBadCommandLine};
+  return {};
 }
 
-// Files the render must not overwrite.
+// True when both paths lead to one file, existing or yet to be made.
+bool SamePlace(const std::string& a, const std::string& b) {
+  std::error_code error;
+  const fs::path first = fs::weakly_canonical(FollowLink(a), error);
+  const fs::path second = error ? fs::path() : fs::weakly_canonical(FollowLink(b), error);
+  return SameFile(a, b) || (!error && first == second);
+}
+
+// Files the render must not overwrite, found before any work is done.
 std::string CheckDestinations(const RenderOptions& options) {
-  std::string error;
-  if (!KnownOutputFormat(options.outputPath, error)) return error;
   for (const std::string& source : {options.inputPath, options.loadChunkPath}) {
     for (const std::string& destination : {options.outputPath, options.saveChunkPath}) {
       if (!source.empty() && !destination.empty() && SameFile(source, destination)) {
@@ -267,7 +298,49 @@ std::string CheckDestinations(const RenderOptions& options) {
       }
     }
   }
+  if (!options.saveChunkPath.empty() && SamePlace(options.outputPath, options.saveChunkPath)) {
+    return "refusing to write the audio and the state to one file: " + options.outputPath +
+           " and " + options.saveChunkPath;
+  }
+  for (const std::string& destination : {options.outputPath, options.saveChunkPath}) {
+    std::error_code error;
+    const fs::file_status status = fs::status(destination, error);
+    if (!destination.empty() && fs::exists(status) && !fs::is_regular_file(status)) {
+      return "refusing to replace " + destination + ": it is not a regular file";
+    }
+  }
   return "";
+}
+
+// Automation that starts or ends after the last frame is not heard there.
+void WarnOfAutomationPastTheEnd(const RenderOptions& options, double endSeconds) {
+  char end[32];
+  std::snprintf(end, sizeof end, "%.3f s", endSeconds);
+  for (const ParameterRamp& ramp : options.ramps) {
+    if (ramp.endSeconds > endSeconds) {
+      Warn("--ramp " + ramp.parameter + " runs past the end of the render at " + end +
+           "; what lies beyond is not heard");
+    }
+  }
+  for (const ControllerRamp& cc : options.controllers) {
+    if (cc.endSeconds >= endSeconds) {
+      Warn("controller " + std::to_string(cc.controller) + " is scheduled past the end of the " +
+           "render at " + end + "; what lies beyond is not heard");
+    }
+  }
+}
+
+// Non-finite input samples become silence, whatever the plug-in would make of
+// them; the count of them.
+long long SilenceNonFinite(float* samples, long long count) {
+  long long replaced = 0;
+  for (long long i = 0; i < count; ++i) {
+    if (!std::isfinite(samples[i])) {
+      samples[i] = 0.0f;
+      ++replaced;
+    }
+  }
+  return replaced;
 }
 
 }  // namespace
@@ -296,8 +369,8 @@ int Render(const RenderOptions& options) {
   host.SetProductString(options.productString);
   if (!host.Open(modulePath, error)) return Fail(error);
   Automation automation;
-  error = PreparePlugin(options, host, format.sampleRate, automation);
-  if (!error.empty()) return Fail(error);
+  const Refusal refusal = PreparePlugin(options, host, format.sampleRate, automation);
+  if (!refusal.message.empty()) return Fail(refusal.message, refusal.exitCode);
   if (options.listOnly) {
     ListPlugin(host);
     return 0;
@@ -307,70 +380,78 @@ int Render(const RenderOptions& options) {
   const int outputs = std::max(0, host.OutputCount());
   if (outputs == 0) return Fail("the plug-in has no outputs: nothing to write");
   if (format.channels > inputs) {
-    std::fprintf(stderr,
-                 "corvalent-render: warning: the input has %d channels and the plug-in %d "
-                 "inputs; channels %d and up are not heard\n",
-                 format.channels, inputs, inputs + 1);
+    Warn("the input has " + std::to_string(format.channels) + " channels and the plug-in " +
+         std::to_string(inputs) + " inputs; channels " + std::to_string(inputs + 1) +
+         " and up are not heard");
   }
+  if (!source->Warning().empty()) Warn(source->Warning());
+  const long long tailFrames = std::llround(options.tailSeconds * format.sampleRate);
+  const long long expected = format.frames + tailFrames;
+  WarnOfAutomationPastTheEnd(options, static_cast<double>(expected) / format.sampleRate);
 
-  const SampleBits bits = options.bits == SampleBits::FollowInput ? format.bits : options.bits;
+  // Both files are made before any work, so that a destination that cannot
+  // be written shows at once.
   OutputFile output(options.outputPath);
+  std::unique_ptr<OutputFile> chunkOutput;
+  if (!options.saveChunkPath.empty()) {
+    chunkOutput = std::make_unique<OutputFile>(options.saveChunkPath);
+  }
+  if (!output.Create(error) || (chunkOutput && !chunkOutput->Create(error))) return Fail(error);
+  const SampleBits bits = options.bits == SampleBits::FollowInput ? format.bits : options.bits;
   std::unique_ptr<AudioWriter> writer = CreateAudioWriter(
-      output.TemporaryPath(), options.outputPath, format.sampleRate, outputs, bits, error);
+      output.TakeDescriptor(), options.outputPath, format.sampleRate, outputs, bits, error);
   if (!writer) return Fail(error);
+
+  // The user sets the plug-in in its editor first; the render then holds what
+  // they set.
+  if (options.editor && !RunWithEditor(host, "corvalent-render: " + host.EffectName(), error)) {
+    return Fail(error);
+  }
 
   const int block = options.blockSize;
   const int callFrames = automation.CallFrames(block);
   // The file is read and written in whole blocks, at least kFileFrames at a
   // time: fewer library calls per frame.
   const int fileFrames = (std::max(block, kFileFrames) / block) * block;
-  const long long tailFrames = std::llround(options.tailSeconds * format.sampleRate);
   BlockBuffers buffers(inputs, outputs, format.channels, fileFrames, block);
   SignalStats stats;
-  ProgressBar progress(!options.quiet && !options.editor && StderrIsTerminal());
-  const long long expected = format.frames + tailFrames;
+  ProgressBar progress(!options.quiet && StderrIsTerminal());
+  // PCM input is finite by construction; only float input is looked at.
+  const bool floatInput = format.bits == SampleBits::Float32;
   long long frame = 0;
+  long long inputFrames = 0;
+  long long nonFiniteInput = 0;
   long long tailLeft = tailFrames;
   bool sourceEnded = false;
 
   host.SetActive(true);
-  double elapsed = 0.0;
-  std::string playError;
-  // Returns false with playError set when reading or writing failed.
-  const auto play = [&] {
-    const auto started = std::chrono::steady_clock::now();
-    for (;;) {
-      long long n = 0;
-      if (!sourceEnded) {
-        n = source->Read(buffers.fileIn.data(), fileFrames, playError);
-        if (n < 0) return false;
-        sourceEnded = n < fileFrames;
-      }
-      // Past the input's end the tail feeds silence.
-      const long long silent = std::min<long long>(fileFrames - n, tailLeft);
-      std::fill(buffers.fileIn.begin() + n * format.channels,
-                buffers.fileIn.begin() + (n + silent) * format.channels, 0.0f);
-      tailLeft -= silent;
-      n += silent;
-      if (n == 0) break;
-
-      buffers.Play(host, automation, options.processKind, frame, n, block, callFrames);
-      stats.Add(buffers.fileOut.data(), n * outputs);
-      if (!writer->Write(buffers.fileOut.data(), n, playError)) return false;
-      frame += n;
-      progress.Show(frame, expected);
+  const auto started = std::chrono::steady_clock::now();
+  for (;;) {
+    long long n = 0;
+    if (!sourceEnded) {
+      n = source->Read(buffers.fileIn.data(), fileFrames, error);
+      if (n < 0) return Fail(error);
+      sourceEnded = n < fileFrames;
+      inputFrames += n;
+      if (floatInput)
+        nonFiniteInput += SilenceNonFinite(buffers.fileIn.data(), n * format.channels);
     }
-    elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    return true;
-  };
-  bool played = false;
-  if (!options.editor) {
-    played = play();
-  } else if (!RunWithEditor(
-                 host, "corvalent-render: " + host.EffectName(), [&] { played = play(); }, error)) {
-    return Fail(error);
+    // Past the input's end the tail feeds silence.
+    const long long silent = std::min<long long>(fileFrames - n, tailLeft);
+    std::fill(buffers.fileIn.begin() + n * format.channels,
+              buffers.fileIn.begin() + (n + silent) * format.channels, 0.0f);
+    tailLeft -= silent;
+    n += silent;
+    if (n == 0) break;
+
+    buffers.Play(host, automation, options.processKind, frame, n, block, callFrames);
+    stats.Add(buffers.fileOut.data(), n * outputs);
+    if (!writer->Write(buffers.fileOut.data(), n, error)) return Fail(error);
+    frame += n;
+    progress.Show(frame, expected);
   }
-  if (!played) return Fail(playError);
+  const double elapsed =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   progress.Finish();
   host.SetActive(false);
 
@@ -378,17 +459,25 @@ int Render(const RenderOptions& options) {
     return Fail(std::to_string(stats.NonFinite()) +
                 " output samples are not finite (NaN or infinity); nothing written");
   }
+  if (nonFiniteInput > 0) {
+    Warn(std::to_string(nonFiniteInput) +
+         " input samples are not finite (NaN or infinity); they were played as silence");
+  }
+  if (inputFrames < format.frames) {
+    Warn(options.inputPath + " ended after " + std::to_string(inputFrames) + " of the " +
+         std::to_string(format.frames) + " frames its header gives (cut short?); the output " +
+         "is that much shorter");
+  }
   // Both outputs complete under temporary names before either is moved into
-  // place.
+  // place, the state first: a state that cannot be placed costs no audio.
   if (!writer->Finish(error)) return Fail(error);
-  std::unique_ptr<OutputFile> chunkOutput;
-  if (!options.saveChunkPath.empty()) {
+  if (chunkOutput) {
     const std::vector<char> chunk = host.GetChunk(options.bankChunk);
     if (chunk.empty()) return Fail("the plug-in gave no state to save");
-    chunkOutput = std::make_unique<OutputFile>(options.saveChunkPath);
-    if (!WriteChunkFile(*chunkOutput, chunk, error)) return Fail(error);
+    if (!WriteChunkFile(chunkOutput->TakeDescriptor(), chunk, error)) return Fail(error);
+    if (!chunkOutput->Commit(error)) return Fail(error);
   }
-  if (!output.Commit(error) || (chunkOutput && !chunkOutput->Commit(error))) return Fail(error);
+  if (!output.Commit(error)) return Fail(error);
   if (!options.quiet) {
     PrintSummary(frame, format.sampleRate, stats, elapsed, host.Activity(), host);
   }

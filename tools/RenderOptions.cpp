@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <set>
 #include <sstream>
 
 namespace render {
@@ -50,11 +51,16 @@ bool ValidController(int controller, int value) {
   return controller >= 0 && controller < 128 && value >= 0 && value < 128;
 }
 
+// Normalised parameter values; the plug-in would clamp anything else.
+bool Normalised(double value) {
+  return value >= 0.0 && value <= 1.0;
+}
+
 bool ParseSet(RenderOptions& o, const std::string& value) {
   const size_t equals = value.rfind('=');
   double number = 0.0;
   if (equals == std::string::npos || equals == 0 ||
-      !ParseNumber(value.substr(equals + 1), number)) {
+      !ParseNumber(value.substr(equals + 1), number) || !Normalised(number)) {
     return false;
   }
   o.settings.emplace_back(value.substr(0, equals), number);
@@ -64,7 +70,10 @@ bool ParseSet(RenderOptions& o, const std::string& value) {
 bool ParseRamp(RenderOptions& o, const std::string& value) {
   ParameterRamp ramp;
   double numbers[4];
-  if (!ParseRampText(value, ramp.parameter, numbers)) return false;
+  if (!ParseRampText(value, ramp.parameter, numbers) || !Normalised(numbers[0]) ||
+      !Normalised(numbers[1])) {
+    return false;
+  }
   ramp.from = numbers[0];
   ramp.to = numbers[1];
   ramp.startSeconds = numbers[2];
@@ -157,7 +166,7 @@ bool Accept(RenderOptions&, const std::string&) {
 }
 
 // One row per option. A row without a value name is a flag. `outcome` ends
-// the parse at once (help, version).
+// the parse at once (help, version). A file option is given once at most.
 struct OptionRow {
   const char* name;
   const char* valueName;
@@ -165,22 +174,23 @@ struct OptionRow {
   bool (*apply)(RenderOptions&, const std::string&);
   ParseOutcome outcome = ParseOutcome::Render;
   const char* shortName = nullptr;
+  bool once = false;
 };
 
 const OptionRow kOptions[] = {
     {"--plugin", "MODULE",
      "VST 2.4 module to load (default: the Corvalent module beside this program)",
-     StoreText<&RenderOptions::pluginPath>},
+     StoreText<&RenderOptions::pluginPath>, ParseOutcome::Render, nullptr, true},
     {"--in", "FILE", "input audio (default: the built-in guitar riff)",
-     StoreText<&RenderOptions::inputPath>},
+     StoreText<&RenderOptions::inputPath>, ParseOutcome::Render, nullptr, true},
     {"--out", "FILE",
-     "output audio; the extension picks the format: .wav, .flac, .ogg, .aiff, or .raw/.f32 "
-     "for headerless float32. Written beside it under a temporary name and renamed into place "
-     "only when the render succeeded",
-     StoreText<&RenderOptions::outputPath>},
+     "output audio; the extension picks the format (below). Written to a new temporary file "
+     "beside it and moved into place only when the render succeeded; an existing file keeps "
+     "its permissions, a link keeps leading to the file it names",
+     StoreText<&RenderOptions::outputPath>, ParseOutcome::Render, nullptr, true},
     {"--bits", "16|24|32f",
      "output sample format (default: the input's; float for the demo riff and raw input). "
-     "Headerless files are always float32, FLAC at most 24 bits",
+     "FLAC holds at most 24 bits; not for Ogg or headerless output, whose format is fixed",
      ParseBits},
     {"--pcm16", nullptr, "the same as --bits 16",
      [](RenderOptions& o, const std::string&) { return ParseBits(o, "16"); }},
@@ -202,10 +212,13 @@ const OptionRow kOptions[] = {
      "sweep controller CC from value A to B between T0 and T1 seconds, every 32 frames at "
      "least",
      ParseControllerRamp},
-    {"--load-chunk", "FILE", "restore the plug-in state from a chunk file",
-     StoreText<&RenderOptions::loadChunkPath>},
-    {"--save-chunk", "FILE", "save the plug-in state after the render",
-     StoreText<&RenderOptions::saveChunkPath>},
+    {"--load-chunk", "FILE",
+     "restore the plug-in state from a chunk file; a state the plug-in refuses ends the render",
+     StoreText<&RenderOptions::loadChunkPath>, ParseOutcome::Render, nullptr, true},
+    {"--save-chunk", "FILE",
+     "save the plug-in state after the render; written like --out, and moved into place "
+     "before it",
+     StoreText<&RenderOptions::saveChunkPath>, ParseOutcome::Render, nullptr, true},
     {"--bank", nullptr, "exchange whole-bank chunks instead of program chunks",
      SetFlag<&RenderOptions::bankChunk>},
     {"--rate", "HZ", "sample rate of the demo riff and of raw input, 8000 to 384000 (48000)",
@@ -230,8 +243,9 @@ const OptionRow kOptions[] = {
      }},
     {"--quiet", nullptr, "no progress bar and no summary", SetFlag<&RenderOptions::quiet>},
     {"--editor", nullptr,
-     "open the plug-in's editor in a window while rendering; the output, --save-chunk and "
-     "the parameters the editor changed are written once the window is closed",
+     "open the plug-in's editor in a window first; once the window is closed the file renders "
+     "with the settings the user left (as fixed settings, not changes over time), and the "
+     "summary lists the parameters the editor changed",
      SetFlag<&RenderOptions::editor>},
     {"--version", nullptr, "print the version and stop", Accept, ParseOutcome::ShowVersion},
     {"--help", nullptr, "this text", Accept, ParseOutcome::ShowHelp, "-h"},
@@ -286,13 +300,19 @@ std::string UsageText() {
     }
     AppendWrapped(text, row.help, kHelpColumn, kWidth);
   }
+  text += "Output formats of this build: ";
+  AppendWrapped(text, FormatList(), 30, kWidth);
   text +=
-      "Options take their value as the next argument or after '=' (--block=64).\n"
-      "Exit status: 0 rendered, 1 the render failed (nothing written), 2 bad command line.\n";
+      "Values for --set and --ramp are normalised, 0 to 1. Options take their value as the\n"
+      "next argument or after '=' (--block=64).\n"
+      "Exit status: 0 rendered (warnings may have been printed), 1 the render failed or was\n"
+      "refused (nothing written), 2 bad command line: an unknown option, value, output format,\n"
+      "parameter name or program number.\n";
   return text;
 }
 
 ParseOutcome ParseRenderOptions(int argc, char** argv, RenderOptions& options, std::string& error) {
+  std::set<const OptionRow*> given;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     const size_t equals = argument.find('=');
@@ -302,6 +322,10 @@ ParseOutcome ParseRenderOptions(int argc, char** argv, RenderOptions& options, s
     if (row == nullptr) {
       error = (argument.rfind('-', 0) == 0 ? "unknown option " : "unexpected argument ") +
               argument + "; try --help";
+      return ParseOutcome::Error;
+    }
+    if (row->once && !given.insert(row).second) {
+      error = name + " is given twice; give it once";
       return ParseOutcome::Error;
     }
     std::string value;
@@ -324,8 +348,14 @@ ParseOutcome ParseRenderOptions(int argc, char** argv, RenderOptions& options, s
     }
     if (row->outcome != ParseOutcome::Render) return row->outcome;
   }
-  if (options.outputPath.empty() && !options.listOnly) {
+  if (options.listOnly) return ParseOutcome::Render;
+  if (options.outputPath.empty()) {
     error = "--out is required; try --help";
+    return ParseOutcome::Error;
+  }
+  if (!KnownOutputFormat(options.outputPath, error)) return ParseOutcome::Error;
+  if (options.bits != SampleBits::FollowInput && FixedSampleFormat(options.outputPath)) {
+    error = "--bits does not apply to " + options.outputPath + ": its sample format is fixed";
     return ParseOutcome::Error;
   }
   return ParseOutcome::Render;

@@ -1,7 +1,6 @@
 #include "tools/RenderWithEditor.h"
 
 #include <cstdio>
-#include <thread>
 
 #include "tools/EditorWindow.h"
 
@@ -13,8 +12,7 @@ constexpr int kIdlePeriodMs = 15;
 
 }  // namespace
 
-bool RunWithEditor(PluginHost& host, const std::string& title, const std::function<void()>& render,
-                   std::string& error) {
+bool RunWithEditor(PluginHost& host, const std::string& title, std::string& error) {
   int width = 0;
   int height = 0;
   if (!host.EditorSize(width, height)) {
@@ -27,9 +25,7 @@ bool RunWithEditor(PluginHost& host, const std::string& title, const std::functi
     error = "the plug-in did not open its editor";
     return false;
   }
-  std::thread audio(render);
   while (window->Pump(kIdlePeriodMs)) host.IdleEditor();
-  audio.join();
   host.CloseEditor();
   return true;
 }

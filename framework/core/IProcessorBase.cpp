@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "framework/core/StateBlockCheck.h"
 #include "framework/core/Trace.h"
 
 namespace {
@@ -347,6 +348,7 @@ int IProcessorBase::GetStateForHost(bool bank, void** data) {
 
 int IProcessorBase::SetStateFromHost(bool bank, const void* data, int size) {
   PlugLock lock(mutex_);
+  if (StateBlockProblem(data, size, NParams()) != nullptr) return 0;
   int startPosition = 0;
   int32_t version = 0;
   IStateChunk* chunk = stateStore_.ReceiveBlock(bank, data, size, &startPosition, &version);

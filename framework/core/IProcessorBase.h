@@ -241,7 +241,8 @@ class IProcessorBase {
   // Host state exchange. GetStateForHost writes a header-bearing block into the
   // state store's bank or program block, points *data at it and returns its size (0 when
   // data is null or nothing was written). SetStateFromHost loads a block with
-  // or without header and returns 1, or 0 when it is missing or incomplete.
+  // or without header and returns 1, or 0 with nothing changed when
+  // StateBlockProblem finds it is not a whole state of this plug-in.
   int GetStateForHost(bool bank, void** data);
   int SetStateFromHost(bool bank, const void* data, int size);
 

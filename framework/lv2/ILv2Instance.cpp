@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 
+#include "framework/core/StateBlockCheck.h"
 #include "framework/core/Trace.h"
 #include "framework/lv2/Lv2Features.h"
 
@@ -164,7 +165,10 @@ LV2_State_Status ILv2Instance::Restore(LV2_State_Retrieve_Function retrieve,
   const void* data = retrieve(handle, uris_.stateChunk, &size, &type, &flags);
   if (data == nullptr) return LV2_STATE_ERR_NO_PROPERTY;
   if (type != uris_.atomChunk) return LV2_STATE_ERR_BAD_TYPE;
-  if (!IsCompleteStateBlock(data, size)) return LV2_STATE_ERR_UNKNOWN;
+  const int nParams = static_cast<int>(layout_.nParams);
+  if (StateBlockProblem(data, static_cast<int64_t>(size), nParams) != nullptr) {
+    return LV2_STATE_ERR_UNKNOWN;
+  }
   PlugLock lock(plug_->Mutex());
   if (plug_->SetStateFromHost(false, data, static_cast<int>(size)) != 1) {
     return LV2_STATE_ERR_UNKNOWN;
@@ -177,12 +181,4 @@ LV2_State_Status ILv2Instance::Restore(LV2_State_Retrieve_Function retrieve,
     }
   }
   return LV2_STATE_SUCCESS;
-}
-
-bool ILv2Instance::IsCompleteStateBlock(const void* data, size_t size) const {
-  const size_t values = sizeof(double) * layout_.nParams;
-  if (size > INT_MAX) return false;
-  const bool hasHeader = size >= sizeof(IStateChunk::kMagic) &&
-                         std::memcmp(data, IStateChunk::kMagic, sizeof(IStateChunk::kMagic)) == 0;
-  return size >= (hasHeader ? IStateChunk::kHeaderSize + values : values);
 }

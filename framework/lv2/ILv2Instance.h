@@ -64,7 +64,6 @@ class ILv2Instance {
   ILv2Instance(std::unique_ptr<IProcessorBase> plug, const Uris& uris);
   void ApplyControlPorts();
   void HandleMidi();
-  bool IsCompleteStateBlock(const void* data, size_t size) const;
 
   std::unique_ptr<IProcessorBase> plug_;
   Uris uris_;

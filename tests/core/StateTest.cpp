@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -33,6 +34,13 @@ class StatePlug : public TestProcessor {
 };
 
 const std::vector<double> kOther = {0.9, 0.8, 0.1, 7.0, 0.6, 0.0, 1.0};
+constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+std::vector<unsigned char> WithVersion(std::vector<unsigned char> block, int32_t version) {
+  std::memcpy(block.data() + 4, &version, sizeof version);
+  return block;
+}
 
 TEST(StateChunk, PutAndGetDouble) {
   IStateChunk chunk;
@@ -73,11 +81,18 @@ TEST(HostState, BlocksFromHost) {
       {"bank with header", true, StateBlock(true, kOther), 1, false},
       {"program with header", false, StateBlock(true, kOther), 1, true},
       {"bare values as bank", true, StateBlock(false, kOther), 1, true},
-      // Blocks that cannot be read whole change neither values nor presets.
+      // Blocks that are not a whole state of this plug-in change neither
+      // values nor presets.
       {"magic only reads nothing", true, {'t', 'f', 'f', 'p', 0, 0}, 0, false},
       {"short block", true, StateBlock(true, {0.9, 0.8, 0.1, 7.0}), 0, false},
       {"short program block", false, StateBlock(true, {0.9, 0.8, 0.1, 7.0}), 0, false},
       {"one byte", false, {1}, 0, false},
+      {"a value too many", false, StateBlock(true, {0.9, 0.8, 0.1, 7.0, 0.5, 0.5, 0.5, 0.5}), 0,
+       false},
+      {"bare values one short", false, StateBlock(false, {0.9, 0.8, 0.1, 7.0, 0.5, 0.5}), 0, false},
+      {"unknown version", false, WithVersion(StateBlock(true, kOther), 0x20000), 0, false},
+      {"not a number", false, StateBlock(true, {0.9, 0.8, kNan, 7.0, 0.5, 0.5, 0.5}), 0, false},
+      {"infinite", true, StateBlock(false, {0.9, 0.8, 0.1, kInf, 0.5, 0.5, 0.5}), 0, false},
   };
   for (const auto& c : cases) {
     StatePlug plug;
@@ -86,8 +101,8 @@ TEST(HostState, BlocksFromHost) {
     EXPECT_EQ(plug.SetStateFromHost(c.bank, c.block.data(), static_cast<int>(c.block.size())),
               c.result)
         << c.name;
-    // Every parameter is reported changed (twice when a failed block is undone).
-    EXPECT_EQ(plug.changed.size(), c.result == 1 ? 7u : 14u) << c.name;
+    // Every parameter is reported changed by a load; a refusal reports none.
+    EXPECT_EQ(plug.changed.size(), c.result == 1 ? 7u : 0u) << c.name;
     const std::vector<double> after = plug.Values();
     for (int i = 0; i < 7; ++i) {
       const size_t k = static_cast<size_t>(i);
@@ -99,13 +114,11 @@ TEST(HostState, BlocksFromHost) {
   }
 }
 
-TEST(HostState, ValuesAreClampedAndNotANumberGoesToMinimum) {
+TEST(HostState, ValuesAreClamped) {
   StatePlug plug;
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  const double inf = std::numeric_limits<double>::infinity();
-  const auto block = StateBlock(true, {7.5, -3.0, nan, 99.0, -inf, inf, 0.4});
+  const auto block = StateBlock(true, {7.5, -3.0, 0.2, 99.0, -1e300, 1e300, 0.4});
   EXPECT_EQ(plug.SetStateFromHost(true, block.data(), static_cast<int>(block.size())), 1);
-  EXPECT_EQ(plug.Values(), (std::vector<double>{1.0, 0.0, 0.0, 13.0, 0.0, 1.0, 0.4}));
+  EXPECT_EQ(plug.Values(), (std::vector<double>{1.0, 0.0, 0.2, 13.0, 0.0, 1.0, 0.4}));
 }
 
 TEST(HostState, RefusesMissingOrNegativeData) {

@@ -240,27 +240,29 @@ TEST_F(FaultInjection, StateLoading) {
   });
 }
 
-// The bank buffer, grown by a large block from the host, shrinks back when the
-// host next asks for the state.
+// A large block from the host is refused before any of it is taken: the
+// state the host asks for next is the plug-in's own, whatever allocation fails.
 TEST_F(FaultInjection, StateSavingAfterALargeBlock) {
   std::vector<char> large = Block({0.1, 0.2, 0.3, 0.4, 0.5, 0.0, 1.0});
   large.resize(100000, 0);
   EveryAllocationFails("state saving", [&](int64_t n) {
     vst::AEffect* e = StartedInstance();
     ASSERT_NE(e, nullptr);
+    void* data = nullptr;
+    ASSERT_EQ(Dispatch(e, vst::effGetChunk, 0, 0, &data), 64);
+    const std::vector<char> own(static_cast<char*>(data), static_cast<char*>(data) + 64);
     ASSERT_EQ(
         Dispatch(e, vst::effSetChunk, 0, static_cast<vst::VstIntPtr>(large.size()), large.data()),
-        1);
-    void* data = nullptr;
+        0);
     fa::Arm(n);
     const vst::VstIntPtr size = Dispatch(e, vst::effGetChunk, 0, 0, &data);
     fa::Arm(0);
     if (size != 0) {
       ASSERT_EQ(size, 64) << "allocation " << n;
-      EXPECT_EQ(std::memcmp(data, large.data(), 64), 0) << "allocation " << n;
+      EXPECT_EQ(std::memcmp(data, own.data(), 64), 0) << "allocation " << n;
     }
     ASSERT_EQ(Dispatch(e, vst::effGetChunk, 0, 0, &data), 64) << "allocation " << n;
-    EXPECT_EQ(std::memcmp(data, large.data(), 64), 0) << "allocation " << n;
+    EXPECT_EQ(std::memcmp(data, own.data(), 64), 0) << "allocation " << n;
     Dispatch(e, vst::effClose);
   });
 }

@@ -12,6 +12,7 @@
 #include "tests/fuzz/FuzzInstance.h"
 #include "tests/fuzz/ScratchFile.h"
 #include "tools/ChunkFile.h"
+#include "tools/OutputFile.h"
 
 namespace {
 
@@ -64,7 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<char> state = GetChunk(plug, bank);
   {
     render::OutputFile out(saved.Path());
-    if (!render::WriteChunkFile(out, state, error) || !out.Commit(error)) __builtin_trap();
+    if (!out.Create(error) || !render::WriteChunkFile(out.TakeDescriptor(), state, error) ||
+        !out.Commit(error)) {
+      __builtin_trap();
+    }
   }
   std::vector<char> reread;
   if (!render::ReadChunkFile(saved.Path(), reread, error) || reread != state) __builtin_trap();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tools/AudioStream.h"
+#include "tools/HostPlatform.h"
 
 namespace {
 
@@ -92,8 +93,8 @@ TEST_F(Pcm16Files, WrittenAsLibsndfileWritesThem) {
     const fs::path ours = dir_ / (std::string("ours.") + c.extension);
     const fs::path theirs = dir_ / (std::string("theirs.") + c.extension);
     std::string error;
-    auto writer = render::CreateAudioWriter(ours.string(), ours.string(), 48000.0, 1,
-                                            render::SampleBits::Pcm16, error);
+    auto writer = render::CreateAudioWriter(render::CreateExclusive(ours.string()), ours.string(),
+                                            48000.0, 1, render::SampleBits::Pcm16, error);
     ASSERT_TRUE(writer) << error;
     // In uneven pieces, as blocks of several sizes would come.
     for (size_t at = 0, piece = 1; at < samples.size(); at += piece, piece = piece * 3 + 1) {

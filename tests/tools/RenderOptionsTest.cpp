@@ -91,6 +91,13 @@ TEST(RenderOptions, RefusesMalformedCommandLinesWithOneLine) {
       {{"--out", "x.wav", "--tail", "inf"}, "bad value for --tail"},
       {{"--out", "x.wav", "--bits", "8"}, "bad value for --bits"},
       {{"--out", "x.wav", "--process", "sideways"}, "bad value for --process"},
+      {{"--out", "x.wav", "--set", "Level=1.5"}, "bad value for --set"},
+      {{"--out", "x.wav", "--ramp", "Level=0:-0.1:0:1"}, "bad value for --ramp"},
+      {{"--out", "x.wav", "--out", "y.wav"}, "--out is given twice"},
+      {{"--save-chunk", "a", "--out", "x.wav", "--save-chunk=b"}, "--save-chunk is given twice"},
+      {{"--out", "x.mp4"}, "x.mp4: not an output format this build writes"},
+      {{"--out", "x.raw", "--bits", "24"}, "--bits does not apply to x.raw"},
+      {{"--out", "x.f32", "--pcm16"}, "--bits does not apply to x.f32"},
   };
   for (const auto& c : cases) {
     render::RenderOptions o;
@@ -98,6 +105,25 @@ TEST(RenderOptions, RefusesMalformedCommandLinesWithOneLine) {
     EXPECT_EQ(Parse(c.args, o, error), ParseOutcome::Error) << c.message;
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+  }
+}
+
+// The Windows build's libsndfile has no FLAC or Ogg: it neither offers nor
+// takes them.
+TEST(RenderOptions, OffersOnlyTheFormatsThisBuildWrites) {
+#ifdef _WIN32
+  const bool compressed = false;
+#else
+  const bool compressed = true;
+#endif
+  const std::string usage = render::UsageText();
+  EXPECT_EQ(usage.find(".flac") != std::string::npos, compressed) << usage;
+  EXPECT_EQ(usage.find(".ogg") != std::string::npos, compressed) << usage;
+  EXPECT_NE(usage.find(".wav"), std::string::npos) << usage;
+  for (const char* out : {"x.flac", "x.ogg"}) {
+    render::RenderOptions o;
+    std::string error;
+    EXPECT_EQ(Parse({"--out", out}, o, error) == ParseOutcome::Render, compressed) << error;
   }
 }
 

@@ -77,11 +77,16 @@ TEST(State, BrokenBlocksLeaveTheSettingsAlone) {
   }
   EXPECT_EQ(host->Text(vst::effGetProgramName), program);
 
-  // Values no parameter can take are clamped, never kept.
+  // A value that is no number at all refuses the block; values no parameter
+  // can take are clamped, never kept.
   std::vector<char> wild = good;
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  const double values[] = {nan, 1e300, -1e300, std::numeric_limits<double>::infinity(),
-                           7.5, -0.0,  2.0};
+  double values[] = {nan, 1e300, -1e300, std::numeric_limits<double>::infinity(), 7.5, -0.0, 2.0};
+  std::memcpy(wild.data() + 8, values, sizeof values);
+  EXPECT_EQ(SetChunk(*host, true, wild), 0);
+  EXPECT_EQ(Parameters(*host), before);
+  values[0] = -7.0;
+  values[3] = 1e10;
   std::memcpy(wild.data() + 8, values, sizeof values);
   EXPECT_EQ(SetChunk(*host, true, wild), 1);
   for (float v : Parameters(*host)) EXPECT_TRUE(v >= 0.0f && v <= 1.0f) << v;

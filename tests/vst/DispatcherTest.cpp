@@ -260,11 +260,8 @@ TEST_F(Dispatcher, SetChunkLoadsWholeBlocksAndClamps) {
        1,
        1,
        {1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f}},
-      {"not a number",
-       StateBlock(true, {nan, nan, 0.25, nan, nan, nan, nan}),
-       1,
-       1,
-       {0.0f, 0.0f, 0.25f, 0.0f, 0.0f, 0.0f, 0.0f}},
+      {"not a number, refused whole", StateBlock(true, {nan, nan, 0.25, nan, nan, nan, nan}), 1, 0,
+       defaults},
   };
   for (const Case& c : cases) {
     FakeHost fresh(&VSTPluginMain);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # corvalent-render --editor, driven by hand through xdotool: the Level knob
-# dragged up 40 pixels (0.5 to 0.75) shows in the summary and in the state
-# saved once the window is closed. The drag's two moves may reach the editor
+# dragged up 40 pixels (0.5 to 0.75) shows in the summary, in the state saved
+# once the window is closed, and in the output, rendered after that. The drag's two moves may reach the editor
 # in one tick or in two, so the count of changes is not fixed.
 #   render_editor_test.sh RENDER WORKDIR     (run under scripts/with-xvfb.sh)
 set -euo pipefail
@@ -24,4 +24,6 @@ grep -Eq 'automation: Level [12] changes?, last 0\.7500' "$dir/editor.log"
 if grep -q 'X error' "$dir/editor.log"; then exit 1; fi
 test -s "$dir/editor.wav"
 "$render" --load-chunk "$dir/editor.bin" --list --out "$dir/unused.wav" | grep -Eq '^ +0 +Level .* 0\.7500 '
+"$render" --quiet --load-chunk "$dir/editor.bin" --out "$dir/restored.wav"
+cmp "$dir/editor.wav" "$dir/restored.wav"
 echo "render_editor_test: ok"

@@ -11,6 +11,9 @@
 
 namespace {
 
+// Enough for minutes of a real window's timer; more only keeps the tool busy.
+constexpr int kMostTicks = 10000;
+
 struct Verb {
   const char* word;
   SnapshotStep::Kind kind;
@@ -81,7 +84,8 @@ bool ParseLine(const std::string& line, SnapshotStep* step) {
       std::string rest;
       if (!(in >> rest)) return true;
       std::istringstream count(rest);
-      return ReadInt(count, &step->count) && step->count >= 0 && !(in >> rest);
+      return ReadInt(count, &step->count) && step->count >= 0 && step->count <= kMostTicks &&
+             !(in >> rest);
     }
     case SnapshotStep::kWheel:
       if (!ReadInt(in, &step->x) || !ReadInt(in, &step->y) || !ReadInt(in, &step->count)) {

@@ -1,8 +1,10 @@
 // corvalent-snapshot: draws the effect's editor without a window, after a
 // script of mouse steps and parameter changes, into PNG files.
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -31,7 +33,9 @@ constexpr const char* kUsage =
     "  release <x> <y> [modifiers]\n"
     "  double <x> <y> [modifiers]         a double click's second press\n"
     "  wheel <x> <y> <notches> [modifiers]\n"
-    "  tick [n]                           n timer ticks; the surface changes only here\n";
+    "  tick [n]                           n timer ticks (0 to 10000, default 1); the surface\n"
+    "                                     changes only here\n"
+    "Exit status: 0 written, 1 the script or a file failed, 2 bad command line.\n";
 
 struct Options {
   std::string out;
@@ -39,18 +43,40 @@ struct Options {
   bool each = false;
 };
 
-bool ParseArguments(int argc, char** argv, Options* options) {
+bool IsPngName(const std::string& path) {
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos || path.find_first_of("/\\", dot) != std::string::npos) return false;
+  std::string extension = path.substr(dot);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension == ".png";
+}
+
+// False with a one-line reason in error.
+bool ParseArguments(int argc, char** argv, Options* options, std::string* error) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--each") {
       options->each = true;
-    } else if ((arg == "--out" || arg == "--script") && i + 1 < argc) {
+    } else if (arg == "--out" || arg == "--script") {
+      if (i + 1 == argc) {
+        *error = arg + " needs a value";
+        return false;
+      }
       (arg == "--out" ? options->out : options->script) = argv[++i];
     } else {
+      *error = (arg.rfind('-', 0) == 0 ? "unknown option " : "unexpected argument ") + arg;
       return false;
     }
   }
-  return !options->out.empty();
+  if (options->out.empty()) {
+    *error = "--out is required";
+    return false;
+  }
+  if (!IsPngName(options->out)) {
+    *error = "--out " + options->out + ": the snapshot is a PNG file; name it .png";
+    return false;
+  }
+  return true;
 }
 
 bool ReadScript(const std::string& path, std::string* text) {
@@ -59,6 +85,8 @@ bool ReadScript(const std::string& path, std::string* text) {
   if (path == "-") {
     buffer << std::cin.rdbuf();
   } else {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) return false;
     std::ifstream file(path, std::ios::binary);
     if (!file) return false;
     buffer << file.rdbuf();
@@ -94,17 +122,17 @@ int main(int argc, char** argv) {
     return 0;
   }
   Options options;
-  if (!ParseArguments(argc, argv, &options)) {
-    std::cerr << kUsage;
+  std::string error;
+  if (!ParseArguments(argc, argv, &options, &error)) {
+    std::cerr << "corvalent-snapshot: " << error << "; try --help\n";
     return 2;
   }
   std::string text;
   if (!ReadScript(options.script, &text)) {
-    std::cerr << "corvalent-snapshot: cannot read " << options.script << "\n";
+    std::cerr << "corvalent-snapshot: cannot read the script " << options.script << "\n";
     return 1;
   }
   std::vector<SnapshotStep> steps;
-  std::string error;
   if (!ParseSnapshotScript(text, &steps, &error)) {
     std::cerr << "corvalent-snapshot: " << options.script << ": " << error << "\n";
     return 1;
