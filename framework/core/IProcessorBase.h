@@ -10,7 +10,7 @@
 #include "framework/core/IStateChunk.h"
 #include "framework/core/IStateStore.h"
 #include "framework/core/MidiMessage.h"
-#include "framework/platform/PlugMutex.h"
+#include "framework/os/PlugMutex.h"
 
 class IEditorBase;
 

@@ -6,7 +6,7 @@
 #include "framework/core/Trace.h"
 #include "framework/editor/IEditorBase.h"
 #include "framework/lv2/Lv2Features.h"
-#include "framework/platform/Module.h"
+#include "framework/os/Module.h"
 
 namespace {
 

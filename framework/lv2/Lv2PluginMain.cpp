@@ -10,8 +10,8 @@
 #include <new>
 
 #include "framework/lv2/ILv2Instance.h"
-#include "framework/platform/Module.h"
-#include "framework/platform/PlugMutex.h"
+#include "framework/os/Module.h"
+#include "framework/os/PlugMutex.h"
 
 namespace {
 

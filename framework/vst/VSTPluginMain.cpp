@@ -3,8 +3,8 @@
 #include <memory>
 #include <new>
 
-#include "framework/platform/Module.h"
-#include "framework/platform/PlugMutex.h"
+#include "framework/os/Module.h"
+#include "framework/os/PlugMutex.h"
 
 // Hosts may create instances from several threads at once; construction
 // touches module-wide state (the trace time stamp, shared caches).

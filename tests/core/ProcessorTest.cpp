@@ -5,7 +5,7 @@
 #include <string>
 #include <thread>
 
-#include "framework/platform/Module.h"
+#include "framework/os/Module.h"
 #include "tests/support/TestProcessor.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "framework/editor/IOverlayControl.h"
 #include "framework/editor/ISwitchControl.h"
 #include "framework/editor/IToggleArea.h"
-#include "framework/platform/headless/IEditorHeadless.h"
+#include "framework/windows/headless/IEditorHeadless.h"
 #include "tests/effect/PedalEditorFixture.h"
 
 // The effect's own editor, driven through the editor's event entry points as

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "effect/CorvalentEffect.h"
-#include "framework/platform/headless/IEditorHeadless.h"
+#include "framework/windows/headless/IEditorHeadless.h"
 #include "tests/support/HostStub.h"
 
 // Records what the effect pushes into an editor: the value last pushed into

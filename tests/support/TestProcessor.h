@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "framework/core/IProcessorBase.h"
-#include "framework/platform/headless/IEditorHeadless.h"
+#include "framework/windows/headless/IEditorHeadless.h"
 #include "tests/support/HostStub.h"
 
 // An IProcessorBase whose host-facing hooks do nothing.

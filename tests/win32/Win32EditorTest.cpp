@@ -8,7 +8,7 @@
 #include "framework/core/IParameter.h"
 #include "framework/editor/IControl.h"
 #include "framework/editor/VirtualKeys.h"
-#include "framework/platform/win32/IEditorWin32.h"
+#include "framework/windows/win32/IEditorWin32.h"
 #include "raster/PXBitmap.h"
 #include "tests/support/TestProcessor.h"
 #include "tests/win32/Win32TestHost.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "framework/editor/EntryValue.h"
-#include "framework/platform/x11/X11EntryField.h"
+#include "framework/windows/x11/X11EntryField.h"
 
 namespace {
 

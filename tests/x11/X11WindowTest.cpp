@@ -13,8 +13,8 @@
 
 #include "framework/core/IParameter.h"
 #include "framework/editor/EntryValue.h"
-#include "framework/platform/PlugMutex.h"
-#include "framework/platform/x11/X11EditorWindow.h"
+#include "framework/os/PlugMutex.h"
+#include "framework/windows/x11/X11EditorWindow.h"
 #include "tests/x11/X11TestHost.h"
 
 namespace {

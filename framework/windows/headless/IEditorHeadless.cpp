@@ -1,4 +1,4 @@
-#include "framework/platform/headless/IEditorHeadless.h"
+#include "framework/windows/headless/IEditorHeadless.h"
 
 namespace {
 void SetEmptyText(GrowBuf* out) {

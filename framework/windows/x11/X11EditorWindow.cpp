@@ -1,4 +1,4 @@
-#include "framework/platform/x11/X11EditorWindow.h"
+#include "framework/windows/x11/X11EditorWindow.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -15,14 +15,14 @@
 #include <vector>
 
 #include "framework/core/IParameter.h"
-#include "framework/platform/PlugMutex.h"
-#include "framework/platform/x11/X11Display.h"
-#include "framework/platform/x11/X11EntryField.h"
-#include "framework/platform/x11/X11ErrorTrap.h"
-#include "framework/platform/x11/X11Font.h"
-#include "framework/platform/x11/X11Input.h"
-#include "framework/platform/x11/X11Presenter.h"
-#include "framework/platform/x11/X11TickThread.h"
+#include "framework/os/PlugMutex.h"
+#include "framework/windows/x11/X11Display.h"
+#include "framework/windows/x11/X11EntryField.h"
+#include "framework/windows/x11/X11ErrorTrap.h"
+#include "framework/windows/x11/X11Font.h"
+#include "framework/windows/x11/X11Input.h"
+#include "framework/windows/x11/X11Presenter.h"
+#include "framework/windows/x11/X11TickThread.h"
 
 namespace x11 {
 namespace {

@@ -1,4 +1,4 @@
-#include "framework/platform/x11/X11EntryField.h"
+#include "framework/windows/x11/X11EntryField.h"
 
 #include <utility>
 

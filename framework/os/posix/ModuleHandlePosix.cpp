@@ -1,6 +1,6 @@
 #include <dlfcn.h>
 
-#include "framework/platform/Module.h"
+#include "framework/os/Module.h"
 
 // Start of the executable image, from the GNU linker; weak, as a shared object
 // may not see it.

@@ -1,4 +1,4 @@
-#include "framework/platform/x11/X11TickThread.h"
+#include "framework/windows/x11/X11TickThread.h"
 
 #include <fcntl.h>
 #include <poll.h>

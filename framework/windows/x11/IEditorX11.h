@@ -1,8 +1,8 @@
 #pragma once
 
 #include "framework/editor/IEditorRaster.h"
-#include "framework/platform/x11/X11EditorWindow.h"
-#include "framework/platform/x11/X11Font.h"
+#include "framework/windows/x11/X11EditorWindow.h"
+#include "framework/windows/x11/X11Font.h"
 
 // The editor of the Linux module: the raster back end in an X11 child window
 // of the host's window. The host's idle calls drive it, and a timer thread of

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "framework/platform/PlugMutex.h"
+#include "framework/os/PlugMutex.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "framework/platform/x11/X11Input.h"
+#include "framework/windows/x11/X11Input.h"
 
 #include <X11/X.h>
 #include <X11/keysym.h>

@@ -1,4 +1,4 @@
-#include "framework/platform/x11/X11Font.h"
+#include "framework/windows/x11/X11Font.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>

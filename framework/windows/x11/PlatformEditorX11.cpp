@@ -1,5 +1,5 @@
-#include "framework/platform/EditorFactory.h"
-#include "framework/platform/x11/IEditorX11.h"
+#include "framework/windows/EditorFactory.h"
+#include "framework/windows/x11/IEditorX11.h"
 
 std::unique_ptr<IEditorRaster> CreatePlatformEditor(IProcessorBase* plug, int width, int height,
                                                     int frameRate) {

@@ -1,5 +1,5 @@
-#include "framework/platform/Module.h"
-#include "framework/platform/PlugMutex.h"
+#include "framework/os/Module.h"
+#include "framework/os/PlugMutex.h"
 
 PlugMutex& ModuleLock() {
   // Built on first use (thread-safe), destroyed at module unload.

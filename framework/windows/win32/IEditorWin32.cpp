@@ -1,4 +1,4 @@
-#include "framework/platform/win32/IEditorWin32.h"
+#include "framework/windows/win32/IEditorWin32.h"
 
 #include <windowsx.h>
 

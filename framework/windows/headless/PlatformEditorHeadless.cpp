@@ -1,5 +1,5 @@
-#include "framework/platform/EditorFactory.h"
-#include "framework/platform/headless/IEditorHeadless.h"
+#include "framework/windows/EditorFactory.h"
+#include "framework/windows/headless/IEditorHeadless.h"
 
 std::unique_ptr<IEditorRaster> CreatePlatformEditor(IProcessorBase* plug, int width, int height,
                                                     int frameRate) {

@@ -1,5 +1,5 @@
-#include "framework/platform/EditorFactory.h"
-#include "framework/platform/win32/IEditorWin32.h"
+#include "framework/windows/EditorFactory.h"
+#include "framework/windows/win32/IEditorWin32.h"
 
 std::unique_ptr<IEditorRaster> CreatePlatformEditor(IProcessorBase* plug, int width, int height,
                                                     int frameRate) {

@@ -1,4 +1,4 @@
-#include "framework/platform/x11/X11ErrorTrap.h"
+#include "framework/windows/x11/X11ErrorTrap.h"
 
 #include <mutex>
 

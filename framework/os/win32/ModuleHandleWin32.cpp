@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "framework/platform/Module.h"
+#include "framework/os/Module.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "framework/platform/x11/IEditorX11.h"
+#include "framework/windows/x11/IEditorX11.h"
 
 #include <dlfcn.h>
 #include <unistd.h>

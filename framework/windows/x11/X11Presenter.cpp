@@ -1,4 +1,4 @@
-#include "framework/platform/x11/X11Presenter.h"
+#include "framework/windows/x11/X11Presenter.h"
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <new>
 
-#include "framework/platform/x11/X11ErrorTrap.h"
+#include "framework/windows/x11/X11ErrorTrap.h"
 
 namespace x11 {
 namespace {

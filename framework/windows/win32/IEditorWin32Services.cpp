@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-#include "framework/platform/win32/IEditorWin32.h"
+#include "framework/windows/win32/IEditorWin32.h"
 
 namespace {
 
