@@ -49,7 +49,7 @@ struct Recorded {
 
 // Answers like an editor core: every redraw paints a pattern that depends on
 // the position and on a generation the test bumps, and presents it.
-class FakeEditor : public x11::X11WindowClient {
+class FakeEditor : public IWindowClient {
  public:
   explicit FakeEditor(PlugMutex* plugMutex = nullptr)
       : surface_(static_cast<size_t>(kWidth) * kHeight),

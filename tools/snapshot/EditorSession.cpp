@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "effect/CorvalentEffect.h"
-#include "framework/editor/IEditorRaster.h"
+#include "framework/windows/headless/IEditorHeadless.h"
 #include "raster/PXSysBitmap.h"
 
 namespace {
@@ -35,7 +35,7 @@ bool SameNameIgnoringCase(const char* a, const char* b) {
 
 EditorSession::EditorSession()
     : effect_(new CorvalentEffect(&RecordHostCall)),
-      editor_(static_cast<IEditorRaster*>(effect_->Editor())) {
+      editor_(static_cast<IEditorHeadless*>(effect_->Editor())) {
   vst::AEffect* record = effect_->Effect();
   record->user = this;
   record->dispatcher(record, vst::effOpen, 0, 0, nullptr, 0.0f);

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "framework/editor/EditorTypes.h"
+#include "framework/windows/headless/IEditorHeadless.h"
 
 class CorvalentEffect;
-class IEditorRaster;
 
 // The effect with its editor, opened the way a host opens it (effOpen, a
 // sample rate and block size), and the editor drawn as when its window first
@@ -25,7 +25,7 @@ class EditorSession {
   EditorSession& operator=(const EditorSession&) = delete;
 
   CorvalentEffect& Effect() { return *effect_; }
-  IEditorRaster& Editor() { return *editor_; }
+  IEditorHeadless& Editor() { return *editor_; }
 
   // Host automation through the effect record, normalised.
   void SetParameter(int index, float value);
@@ -42,5 +42,5 @@ class EditorSession {
 
  private:
   CorvalentEffect* effect_;
-  IEditorRaster* editor_;
+  IEditorHeadless* editor_;
 };

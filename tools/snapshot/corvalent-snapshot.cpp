@@ -28,10 +28,11 @@ constexpr const char* kUsage =
     "switch)\n"
     "  press <x> <y> [right] [shift] [ctrl] [alt]\n"
     "  drag <x> <y> [modifiers]           move with the button held\n"
-    "  release <x> <y> [modifiers]\n"
+    "  release <x> <y> [modifiers]        after a frame when no tick came since the press\n"
     "  double <x> <y> [modifiers]         a double click's second press\n"
     "  wheel <x> <y> <notches> [modifiers]\n"
-    "  tick [n]                           n timer ticks; the surface changes only here\n";
+    "  tick [n]                           n timer ticks; the surface changes only here\n"
+    "                                     and in the frame before such a release\n";
 
 struct Options {
   std::string out;

@@ -7,6 +7,32 @@ void SetEmptyText(GrowBuf* out) {
 }
 }  // namespace
 
+IEditorHeadless::IEditorHeadless(IProcessorBase* plug, int width, int height, int frameRate)
+    : IEditorRaster(plug, width, height, frameRate), client_(*this), frames_(client_, *this) {}
+
+void IEditorHeadless::PressButton(int x, int y, const IMouseKeys& keys) {
+  frames_.Pressed();
+  DispatchMouseDown(x, y, keys);
+}
+
+void IEditorHeadless::ReleaseButton(int x, int y, const IMouseKeys& keys) {
+  frames_.BeforeRelease();
+  DispatchMouseUp(x, y, keys);
+}
+
+void IEditorHeadless::DoubleClick(int x, int y, const IMouseKeys& keys) {
+  frames_.Pressed();
+  DispatchDoubleClick(x, y, keys);
+}
+
+void IEditorHeadless::TimerTick() {
+  frames_.Frame();
+}
+
+void IEditorHeadless::PaintFrame(const IRectangle& rect) {
+  RedrawRect(rect);
+}
+
 bool IEditorHeadless::PresentRect(const IRectangle& rect) {
   ++presentCount_;
   lastPresented_ = rect;

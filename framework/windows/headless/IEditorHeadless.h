@@ -1,13 +1,23 @@
 #pragma once
 
+#include "framework/editor/IEditorClient.h"
+#include "framework/editor/IEditorFrames.h"
 #include "framework/editor/IEditorRaster.h"
 
 // An editor without a window: for tests, the snapshot tool and a module whose
 // host opens no window. Presenting only counts; the window services answer as
 // a closed window does. A requested value-entry box is remembered, not shown.
-class IEditorHeadless : public IEditorRaster {
+class IEditorHeadless : public IEditorRaster, private IFrameWindow {
  public:
-  using IEditorRaster::IEditorRaster;
+  IEditorHeadless(IProcessorBase* plug, int width, int height, int frameRate);
+
+  // The mouse as a window delivers it, with a window's frames: a release
+  // whose press no frame has seen comes after a frame.
+  void PressButton(int x, int y, const IMouseKeys& keys);
+  void ReleaseButton(int x, int y, const IMouseKeys& keys);
+  void DoubleClick(int x, int y, const IMouseKeys& keys);
+  // One tick of a window's timer.
+  void TimerTick();
 
   bool PresentRect(const IRectangle& rect) override;
   // No font back end: draws nothing and reports failure.
@@ -33,6 +43,15 @@ class IEditorHeadless : public IEditorRaster {
   int ValueEntryCount() const { return valueEntryCount_; }
 
  private:
+  void PaintFrame(const IRectangle& rect) override;
+  // No box is shown: the request is only remembered.
+  bool ShowEntryBox(const EntryPlacement&) override { return false; }
+  void SetEntryBoxText(const char*) override {}
+  std::string EntryBoxText() override { return {}; }
+  void RemoveEntryBox() override {}
+
+  IEditorClient client_;
+  IEditorFrames frames_;
   int presentCount_ = 0;
   IRectangle lastPresented_;
   IControl* valueEntryControl_ = nullptr;

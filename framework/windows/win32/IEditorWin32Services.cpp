@@ -62,11 +62,11 @@ void IEditorWin32::ModuleDirectory(GrowBuf* out) {
 void IEditorWin32::PromptFileName(GrowBuf* out, int action, const char* directory) {
   if (!out) return;
   SetText(out, "", 0);
-  if (!window_) return;
+  if (!window_.Handle()) return;
   char path[kPathChars] = {};
   OPENFILENAMEA dialog = {};
   dialog.lStructSize = sizeof dialog;
-  dialog.hwndOwner = window_;
+  dialog.hwndOwner = window_.Handle();
   dialog.lpstrFile = path;
   dialog.nMaxFile = kPathChars - 1;
   if (directory && directory[0]) dialog.lpstrInitialDir = directory;
@@ -82,11 +82,11 @@ void IEditorWin32::PromptFileName(GrowBuf* out, int action, const char* director
 }
 
 bool IEditorWin32::PromptColour(IPixelColor* colour, const char* prompt) {
-  if (!window_ || !colour) return false;
+  if (!window_.Handle() || !colour) return false;
   if (!customColours_) customColours_ = std::make_unique<COLORREF[]>(16);
   CHOOSECOLORA dialog = {};
   dialog.lStructSize = sizeof dialog;
-  dialog.hwndOwner = window_;
+  dialog.hwndOwner = window_.Handle();
   dialog.rgbResult = RGB(colour->red, colour->green, colour->blue);
   dialog.lpCustColors = customColours_.get();
   dialog.Flags = CC_RGBINIT | CC_FULLOPEN | CC_ANYCOLOR | CC_SOLIDCOLOR | CC_ENABLEHOOK;
@@ -101,12 +101,14 @@ bool IEditorWin32::PromptColour(IPixelColor* colour, const char* prompt) {
 
 bool IEditorWin32::OpenWebLink(const char* link, const char* caption, const char* confirmText,
                                const char* errorText) {
-  if (confirmText && MessageBoxA(window_, confirmText, caption, MB_YESNO) != IDYES) return false;
+  if (confirmText && MessageBoxA(window_.Handle(), confirmText, caption, MB_YESNO) != IDYES)
+    return false;
   DWORD connection = 0;
   if (link && InternetGetConnectedState(&connection, 0)) {
-    const HINSTANCE result = ShellExecuteA(window_, "open", link, nullptr, nullptr, SW_SHOWNORMAL);
+    const HINSTANCE result =
+        ShellExecuteA(window_.Handle(), "open", link, nullptr, nullptr, SW_SHOWNORMAL);
     if (reinterpret_cast<INT_PTR>(result) > 32) return true;
   }
-  if (errorText) MessageBoxA(window_, errorText, caption, MB_OK);
+  if (errorText) MessageBoxA(window_.Handle(), errorText, caption, MB_OK);
   return false;
 }

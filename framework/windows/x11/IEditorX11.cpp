@@ -61,7 +61,7 @@ bool IEditorX11::DrawTextInRect(const ITextStyle& style, const char* text, const
 
 void IEditorX11::OpenValueEntry(IControl* control, IParameter* parameter) {
   if (control == nullptr) return;
-  if (window_.OpenValueEntry(control->Rect(), parameter)) entryControl_ = control;
+  if (window_.OpenValueEntry(control->Rect(), parameter)) client_.SetEntryControl(control);
 }
 
 void IEditorX11::HostDirectory(GrowBuf* out) {
@@ -107,61 +107,4 @@ void* IEditorX11::WindowHandle() {
 
 void IEditorX11::IdleEditorWindow() {
   window_.Idle();
-}
-
-void IEditorX11::Client::DispatchMouseDown(int x, int y, const IMouseKeys& keys) {
-  editor_.DispatchMouseDown(x, y, keys);
-}
-
-void IEditorX11::Client::DispatchMouseUp(int x, int y, const IMouseKeys& keys) {
-  editor_.DispatchMouseUp(x, y, keys);
-}
-
-void IEditorX11::Client::DispatchMouseDrag(int x, int y, const IMouseKeys& keys) {
-  editor_.DispatchMouseDrag(x, y, keys);
-}
-
-bool IEditorX11::Client::DispatchDoubleClick(int x, int y, const IMouseKeys& keys) {
-  return editor_.DispatchDoubleClick(x, y, keys);
-}
-
-void IEditorX11::Client::DispatchWheel(int x, int y, const IMouseKeys& keys, int notches) {
-  editor_.DispatchWheel(x, y, keys, notches);
-}
-
-bool IEditorX11::Client::DispatchMouseOver(int x, int y, const IMouseKeys& keys) {
-  return editor_.DispatchMouseOver(x, y, keys);
-}
-
-void IEditorX11::Client::DispatchMouseLeave() {
-  editor_.DispatchMouseLeave();
-}
-
-void IEditorX11::Client::DispatchKey(int x, int y, int key) {
-  editor_.DispatchKey(x, y, key);
-}
-
-void IEditorX11::Client::MarkAllControlsDirty() {
-  editor_.MarkAllControlsDirty();
-}
-
-bool IEditorX11::Client::CollectDirty(IRectangle& rect) {
-  return editor_.CollectDirty(&rect);
-}
-
-bool IEditorX11::Client::RedrawRect(const IRectangle& rect) {
-  return editor_.RedrawRect(rect);
-}
-
-const uint32_t* IEditorX11::Client::SurfacePixels() {
-  return editor_.SurfaceBits();
-}
-
-int IEditorX11::Client::SurfaceRowSpan() {
-  PXSysBitmap* surface = editor_.Surface();
-  return surface != nullptr ? surface->GetRowSpan() : editor_.Width();
-}
-
-void IEditorX11::Client::AcceptEntryValue(double normalized) {
-  if (editor_.entryControl_ != nullptr) editor_.entryControl_->AcceptUserValue(normalized);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/editor/IEditorClient.h"
 #include "framework/editor/IEditorRaster.h"
 #include "framework/windows/x11/X11EditorWindow.h"
 #include "framework/windows/x11/X11Font.h"
@@ -36,31 +37,8 @@ class IEditorX11 : public IEditorRaster {
   x11::X11EditorWindow& Window() { return window_; }
 
  private:
-  class Client : public x11::X11WindowClient {
-   public:
-    explicit Client(IEditorX11& editor) : editor_(editor) {}
-    void DispatchMouseDown(int x, int y, const IMouseKeys& keys) override;
-    void DispatchMouseUp(int x, int y, const IMouseKeys& keys) override;
-    void DispatchMouseDrag(int x, int y, const IMouseKeys& keys) override;
-    bool DispatchDoubleClick(int x, int y, const IMouseKeys& keys) override;
-    void DispatchWheel(int x, int y, const IMouseKeys& keys, int notches) override;
-    bool DispatchMouseOver(int x, int y, const IMouseKeys& keys) override;
-    void DispatchMouseLeave() override;
-    void DispatchKey(int x, int y, int key) override;
-    void MarkAllControlsDirty() override;
-    bool CollectDirty(IRectangle& rect) override;
-    bool RedrawRect(const IRectangle& rect) override;
-    const uint32_t* SurfacePixels() override;
-    int SurfaceRowSpan() override;
-    void AcceptEntryValue(double normalized) override;
-
-   private:
-    IEditorX11& editor_;
-  };
-
-  Client client_;
+  IEditorClient client_;
   x11::X11EditorWindow window_;
-  IControl* entryControl_ = nullptr;
   x11::X11Font textFont_;
   bool textFontTried_ = false;
 };

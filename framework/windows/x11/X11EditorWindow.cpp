@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <exception>
 #include <mutex>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -41,10 +40,9 @@ constexpr long kEditorEvents = ExposureMask | ButtonPressMask | ButtonReleaseMas
 constexpr long kEntryEvents =
     ExposureMask | KeyPressMask | ButtonPressMask | FocusChangeMask | StructureNotifyMask;
 
-// The entry box: the font of a Win32 entry box, a list row tall enough for it.
+// The entry box: the font of a Win32 entry box.
 constexpr const char* kEntryFace = "Arial";
 constexpr int kEntryFontHeight = 14;
-constexpr int kEntryRowHeight = 16;
 constexpr uint32_t kEntryBackground = 0xFFFFFFFF;
 constexpr uint32_t kEntryBorder = 0xFF7A7A7A;
 constexpr uint32_t kEntryText = 0x000000;
@@ -84,9 +82,10 @@ X11EntryField::Key EntryKeyFor(KeySym keysym) {
 
 }  // namespace
 
-struct X11EditorWindow::Impl {
-  Impl(X11WindowClient& client, PlugMutex* plugMutex, int width, int height, int frameRate)
+struct X11EditorWindow::Impl : IFrameWindow {
+  Impl(IWindowClient& client, PlugMutex* plugMutex, int width, int height, int frameRate)
       : client_(client),
+        frames_(client, *this),
         plugMutex_(plugMutex),
         width_(width),
         height_(height),
@@ -102,12 +101,19 @@ struct X11EditorWindow::Impl {
   void HandleEditorEvent(XEvent& event);
   void HandleButton(const XButtonEvent& event, bool pressed);
   void HandleEntryEvent(XEvent& event);
-  void TimerTick();
   void PresentPending();
-  bool OpenEntry(const IRectangle& controlRect, const IParameter* parameter);
-  void CloseEntry();
   void DrawEntry();
-  bool EntryFocused() const { return entryWindow_ != 0 && entryState_ == EntryState::kFocused; }
+  bool EntryFocused() const { return entryWindow_ != 0 && frames_.EntryFocused(); }
+
+  // IFrameWindow
+  void PaintFrame(const IRectangle& rect) override { client_.RedrawRect(rect); }
+  bool ShowEntryBox(const EntryPlacement& placement) override;
+  void SetEntryBoxText(const char* text) override {
+    entryField_.SetText(text);
+    entryDirty_ = true;
+  }
+  std::string EntryBoxText() override { return entryField_.CommitText(); }
+  void RemoveEntryBox() override;
   bool HostIsIdling() const {
     const auto since = Clock::now().time_since_epoch().count() - lastHostIdle_.load();
     return since <
@@ -115,7 +121,8 @@ struct X11EditorWindow::Impl {
                .count();
   }
 
-  X11WindowClient& client_;
+  IWindowClient& client_;
+  IEditorFrames frames_;
   PlugMutex* plugMutex_;
   const int width_;
   const int height_;
@@ -137,14 +144,10 @@ struct X11EditorWindow::Impl {
   IRectangle pending_;
   bool grabbed_ = false;
   bool trackingLeave_ = false;
-  // A button press has reached the editor since its last frame.
-  bool pressUnseen_ = false;
   Clock::time_point lastTimer_;
   int errorsCaught_ = 0;
 
   Window entryWindow_ = 0;
-  EntryState entryState_ = EntryState::kNone;
-  const IParameter* entryParameter_ = nullptr;
   X11EntryField entryField_;
   IRectangle entryRect_;
   std::vector<uint32_t> entryPixels_;
@@ -202,7 +205,6 @@ bool X11EditorWindow::Impl::Open(Window parent) {
   windowGone_ = false;
   grabbed_ = false;
   trackingLeave_ = false;
-  pressUnseen_ = false;
   errorsCaught_ = 0;
   pending_ = {};
   events_.clear();
@@ -215,7 +217,7 @@ void X11EditorWindow::Impl::Close() {
   if (display_ == nullptr) return;
   {
     X11ErrorTrap trap(display_);
-    CloseEntry();
+    frames_.CloseEntry();
     presenter_.reset();
     if (!windowGone_) XDestroyWindow(display_, window_);
     XFreeColormap(display_, colormap_);
@@ -252,26 +254,23 @@ void X11EditorWindow::Impl::Tick(bool fromHost) {
     ReadEvents();
     if (plugMutex_ == nullptr || plugMutex_->TryLock()) {
       for (XEvent& event : events_) {
-        // A release whose press no frame has seen yet (both in this tick, or
-        // the press in a tick the connection woke within the same period):
-        // the editor ticks between them, so that what watches a control (a
-        // foot switch) sees the press, as it would have had the two arrived a
-        // frame apart.
+        // A press and its release may arrive in one tick, or the press in a
+        // tick the connection woke within the same period: the frames put a
+        // frame between them, which counts as the timer's.
         const bool button =
             (event.type == ButtonPress || event.type == ButtonRelease) &&
             (event.xbutton.button == kButtonLeft || event.xbutton.button == kButtonRight);
-        if (button && event.type == ButtonRelease && pressUnseen_) {
-          TimerTick();
+        if (button && event.type == ButtonRelease && frames_.BeforeRelease()) {
           lastTimer_ = Clock::now();
         }
-        if (button) pressUnseen_ = event.type == ButtonPress;
+        if (button && event.type == ButtonPress) frames_.Pressed();
         HandleEvent(event);
       }
       events_.clear();
       const Clock::time_point now = Clock::now();
       if (now - lastTimer_ >= std::chrono::milliseconds(periodMs_)) {
         lastTimer_ = now;
-        TimerTick();
+        frames_.Frame();
       }
       if (plugMutex_ != nullptr) plugMutex_->Unlock();
     }
@@ -362,7 +361,7 @@ void X11EditorWindow::Impl::HandleButton(const XButtonEvent& event, bool pressed
   const bool doubleClick = doubleClicks_->Press(button, event.x, event.y, event.time);
   if (entryWindow_ != 0) {
     // A press on the editor while the box is open cancels it and does nothing else.
-    entryState_ = EntryState::kCancel;
+    frames_.Request(EntryState::kCancel);
     return;
   }
   const auto grab = [&] {
@@ -388,15 +387,14 @@ void X11EditorWindow::Impl::HandleEntryEvent(XEvent& event) {
       XSetInputFocus(display_, entryWindow_, RevertToParent, CurrentTime);
       break;
     case FocusIn:
-      if (event.xfocus.detail != NotifyPointer &&
-          (entryState_ == EntryState::kNone || entryState_ == EntryState::kRefresh)) {
-        entryState_ = EntryState::kFocused;
+      if (event.xfocus.detail != NotifyPointer) {
+        frames_.EntryFocusIn();
         entryDirty_ = true;
       }
       break;
     case FocusOut:
-      if (event.xfocus.detail != NotifyPointer && entryState_ == EntryState::kFocused) {
-        entryState_ = EntryState::kNone;
+      if (event.xfocus.detail != NotifyPointer) {
+        frames_.EntryFocusOut();
         entryDirty_ = true;
       }
       break;
@@ -405,54 +403,19 @@ void X11EditorWindow::Impl::HandleEntryEvent(XEvent& event) {
       char text[8] = {};
       const int length = XLookupString(&event.xkey, text, sizeof text - 1, &keysym, nullptr);
       text[length] = '\0';
-      entryState_ = entryField_.Type(EntryKeyFor(keysym), text, entryState_);
+      frames_.Request(entryField_.Type(EntryKeyFor(keysym), text, frames_.State()));
       entryDirty_ = true;
       break;
     }
     case ButtonPress:
       if (event.xbutton.button == kButtonLeft && entryField_.IsList()) {
-        entryField_.Select((event.xbutton.y - 1) / kEntryRowHeight);
-        entryState_ = EntryState::kCommit;
+        entryField_.Select((event.xbutton.y - 1) / kEntryListRowHeight);
+        frames_.Request(EntryState::kCommit);
         entryDirty_ = true;
       }
       break;
     default:
       break;
-  }
-}
-
-void X11EditorWindow::Impl::TimerTick() {
-  if (entryWindow_ != 0 && entryState_ != EntryState::kNone) {
-    switch (entryState_) {
-      case EntryState::kRefresh: {
-        char text[IParameter::kTextSize];
-        entryParameter_->FormatDisplay(entryParameter_->Value(), false, text);
-        entryField_.SetText(text);
-        entryState_ = EntryState::kNone;
-        entryDirty_ = true;
-        break;
-      }
-      case EntryState::kCancel:
-        CloseEntry();
-        break;
-      case EntryState::kCommit: {
-        const double normalized =
-            EntryValueNormalized(*entryParameter_, entryField_.CommitText().c_str());
-        CloseEntry();
-        client_.AcceptEntryValue(normalized);
-        break;
-      }
-      default:
-        // While the box has the keyboard, the editor does not redraw.
-        break;
-    }
-    return;
-  }
-  IRectangle dirty;
-  pressUnseen_ = false;
-  if (client_.CollectDirty(dirty)) {
-    client_.RedrawRect(dirty);
-    if (entryWindow_ != 0) entryState_ = EntryState::kRefresh;
   }
 }
 
@@ -463,39 +426,17 @@ void X11EditorWindow::Impl::PresentPending() {
   pending_ = {};
 }
 
-bool X11EditorWindow::Impl::OpenEntry(const IRectangle& rect, const IParameter* parameter) {
-  if (parameter == nullptr || entryWindow_ != 0 || display_ == nullptr || windowGone_) return false;
-  const int cx = static_cast<int>(static_cast<float>(rect.left + rect.right) * 0.5f);
-  const int cy = static_cast<int>(static_cast<float>(rect.top + rect.bottom) * 0.5f);
-  char text[IParameter::kTextSize];
-  parameter->FormatDisplay(parameter->Value(), false, text);
-  const int count = parameter->DisplayTextCount();
-  int w = 0;
-  int h = 0;
-  int x = 0;
-  int y = 0;
-  if (count > 0) {
-    std::vector<std::string> items;
-    size_t longest = 0;
-    for (int i = 0; i < count; ++i) {
-      items.emplace_back(parameter->DisplayTextFor(i));
-      longest = std::max(longest, items.back().size());
-    }
-    entryField_.OpenList(std::move(items), text);
-    w = 24 + 8 * static_cast<int>(longest);
-    h = count * kEntryRowHeight + 2;
-    x = cx - w / 2;
-    y = cy;
+bool X11EditorWindow::Impl::ShowEntryBox(const EntryPlacement& placement) {
+  if (entryWindow_ != 0 || display_ == nullptr || windowGone_) return false;
+  if (placement.IsList()) {
+    entryField_.OpenList(placement.items, placement.text.c_str());
   } else {
-    entryField_.OpenText(text);
-    w = std::max(rect.Width(), 36);
-    h = std::max(rect.Height(), 16);
-    x = cx - w / 2;
-    y = cy - h / 2;
+    entryField_.OpenText(placement.text.c_str());
   }
-  // Kept inside the editor so that every row can be reached.
-  x = std::max(0, std::min(x, width_ - w));
-  y = std::max(0, std::min(y, height_ - h));
+  const int x = placement.rect.left;
+  const int y = placement.rect.top;
+  const int w = placement.rect.Width();
+  const int h = placement.rect.Height();
   if (!entryFont_.IsOpen()) entryFont_.Open(kEntryFace, kEntryFontHeight, X11Font::kNormal);
   XSetWindowAttributes attributes{};
   attributes.colormap = colormap_;
@@ -510,19 +451,15 @@ bool X11EditorWindow::Impl::OpenEntry(const IRectangle& rect, const IParameter* 
   entryPixels_.assign(static_cast<size_t>(w) * h, kEntryBackground);
   entryPresenter_ =
       std::make_unique<X11Presenter>(display_, entryWindow_, visual_, depth_, w, h, false);
-  entryParameter_ = parameter;
-  entryState_ = EntryState::kNone;
   entryDirty_ = true;
   return true;
 }
 
-void X11EditorWindow::Impl::CloseEntry() {
+void X11EditorWindow::Impl::RemoveEntryBox() {
   if (entryWindow_ == 0) return;
   entryPresenter_.reset();
   if (!windowGone_) XDestroyWindow(display_, entryWindow_);
   entryWindow_ = 0;
-  entryParameter_ = nullptr;
-  entryState_ = EntryState::kNone;
   entryDirty_ = false;
 }
 
@@ -539,7 +476,8 @@ void X11EditorWindow::Impl::DrawEntry() {
   if (entryField_.IsList()) {
     const auto& items = entryField_.Items();
     for (int i = 0; i < static_cast<int>(items.size()); ++i) {
-      const IRectangle row{1, 1 + i * kEntryRowHeight, w - 1, 1 + (i + 1) * kEntryRowHeight};
+      const IRectangle row{1, 1 + i * kEntryListRowHeight, w - 1,
+                           1 + (i + 1) * kEntryListRowHeight};
       const bool selected = i == entryField_.Selected();
       if (selected) FillRect(entryPixels_, w, row, kEntrySelection);
       const IRectangle textRect{row.left + 4, row.top, row.right - 4, row.bottom};
@@ -564,7 +502,7 @@ void X11EditorWindow::Impl::DrawEntry() {
     entryFont_.Draw(target, inside, text.c_str(), textRect,
                     fits ? X11Font::kCentre : X11Font::kRight, true,
                     highlighted ? kEntrySelectedText : kEntryText);
-    if (entryState_ == EntryState::kFocused && !highlighted) {
+    if (frames_.EntryFocused() && !highlighted) {
       const int caretX = std::min(inside.right - 1, textLeft + textWidth + 1);
       const IRectangle caret{caretX, h / 2 - kEntryFontHeight / 2, caretX + 1,
                              h / 2 + kEntryFontHeight / 2};
@@ -574,8 +512,8 @@ void X11EditorWindow::Impl::DrawEntry() {
   entryPresenter_->Present(entryPixels_.data(), w, whole);
 }
 
-X11EditorWindow::X11EditorWindow(X11WindowClient& client, PlugMutex* plugMutex, int width,
-                                 int height, int frameRate)
+X11EditorWindow::X11EditorWindow(IWindowClient& client, PlugMutex* plugMutex, int width, int height,
+                                 int frameRate)
     : impl_(std::make_unique<Impl>(client, plugMutex, width, height, frameRate)) {}
 
 X11EditorWindow::~X11EditorWindow() {
@@ -629,14 +567,7 @@ void X11EditorWindow::Present(const IRectangle& rect) {
 }
 
 bool X11EditorWindow::OpenValueEntry(const IRectangle& controlRect, const IParameter* parameter) {
-  // Runs inside a tick, on the host's thread or the timer's: a box that
-  // cannot be had is simply not shown.
-  try {
-    return impl_->OpenEntry(controlRect, parameter);
-  } catch (const std::bad_alloc&) {
-    impl_->CloseEntry();
-    return false;
-  }
+  return impl_->frames_.OpenEntry(controlRect, parameter, impl_->width_, impl_->height_);
 }
 
 bool X11EditorWindow::IsValueEntryOpen() const {

@@ -4,48 +4,24 @@
 // and, for hosts that never make them, by a timer thread of its own. It also
 // hosts the parameter entry box.
 
-#include <cstdint>
 #include <memory>
 
 #include "framework/editor/EditorTypes.h"
+#include "framework/editor/IWindowClient.h"
 
 class IParameter;
 class PlugMutex;
 
 namespace x11 {
 
-// What the window needs of its editor: the editor core's entry points, the
-// drawing surface, and where an entered value goes. Called only from a tick,
-// on whichever thread runs it, never two at once.
-class X11WindowClient {
- public:
-  virtual ~X11WindowClient() = default;
-  virtual void DispatchMouseDown(int x, int y, const IMouseKeys& keys) = 0;
-  virtual void DispatchMouseUp(int x, int y, const IMouseKeys& keys) = 0;
-  virtual void DispatchMouseDrag(int x, int y, const IMouseKeys& keys) = 0;
-  virtual bool DispatchDoubleClick(int x, int y, const IMouseKeys& keys) = 0;
-  virtual void DispatchWheel(int x, int y, const IMouseKeys& keys, int notches) = 0;
-  virtual bool DispatchMouseOver(int x, int y, const IMouseKeys& keys) = 0;
-  virtual void DispatchMouseLeave() = 0;
-  virtual void DispatchKey(int x, int y, int key) = 0;
-  virtual void MarkAllControlsDirty() = 0;
-  virtual bool CollectDirty(IRectangle& rect) = 0;
-  // Redraws rect into the surface and ends in the window's Present (rect).
-  virtual bool RedrawRect(const IRectangle& rect) = 0;
-  // width x height pixels, blue, green, red, alpha in memory, rows
-  // SurfaceRowSpan pixels apart.
-  virtual const uint32_t* SurfacePixels() = 0;
-  virtual int SurfaceRowSpan() = 0;
-  // The normalised value the entry box commits, for the control that asked.
-  virtual void AcceptEntryValue(double normalized) = 0;
-};
-
+// The client is called only from a tick, on whichever thread runs it, never
+// two at once.
 class X11EditorWindow {
  public:
   // plugMutex, when given, is held (taken without waiting, or the tick is put
   // off) while events reach the client, so that closing under that lock never
   // waits for a tick that waits for it.
-  X11EditorWindow(X11WindowClient& client, PlugMutex* plugMutex, int width, int height,
+  X11EditorWindow(IWindowClient& client, PlugMutex* plugMutex, int width, int height,
                   int frameRate);
   ~X11EditorWindow();
   X11EditorWindow(const X11EditorWindow&) = delete;

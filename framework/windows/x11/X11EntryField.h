@@ -6,10 +6,9 @@
 #include <vector>
 
 #include "framework/editor/EntryValue.h"
+#include "framework/editor/IEditorFrames.h"
 
 namespace x11 {
-
-enum class EntryState { kNone, kFocused, kRefresh, kCancel, kCommit };
 
 class X11EntryField {
  public:
