@@ -184,6 +184,16 @@ TEST_F(PedalEditor, DoubleClickedFootSwitchFlipsTwiceWhenEachPressIsSeen) {
   EXPECT_EQ(Automations(kDistortion), 2);
 }
 
+// As in a window, a click whose press and release fall between two ticks
+// flips the switch: the script's release comes after a frame.
+TEST_F(PedalEditor, AClickBetweenTwoTicksFlipsAFootSwitch) {
+  Run("press 300 255\nrelease 300 255\ntick\npress 215 255\nrelease 215 255\ntick");
+  EXPECT_EQ(session.GetParameter(kDistortion), 0.0f);
+  EXPECT_EQ(ControlValue(kDriveLight), 0.0);
+  EXPECT_EQ(session.GetParameter(kPitchSwitch), 0.0f);
+  EXPECT_EQ(ControlValue(kPitchLight), 0.0);
+}
+
 TEST_F(PedalEditor, AutomatedSwitchLightsItsLightAndTheNextPressFlipsFromThere) {
   session.SetParameter(kDistortion, 0.0f);
   EXPECT_EQ(ControlValue(kDriveLight), 0.0);
