@@ -14,8 +14,8 @@
 #include "framework/editor/IOverlayControl.h"
 #include "framework/editor/IToggleArea.h"
 #include "framework/editor/StompSwitch.h"
-#include "framework/platform/EditorFactory.h"
-#include "framework/platform/Module.h"
+#include "framework/windows/EditorFactory.h"
+#include "framework/os/Module.h"
 
 namespace {
 

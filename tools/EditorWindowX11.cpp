@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstdio>
 
-#include "framework/platform/x11/X11Display.h"
+#include "framework/windows/x11/X11Display.h"
 #include "tools/EditorWindow.h"
 
 namespace render {

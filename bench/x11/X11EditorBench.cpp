@@ -21,8 +21,8 @@
 #include <thread>
 #include <vector>
 
-#include "framework/platform/x11/X11Display.h"
-#include "framework/platform/x11/X11Presenter.h"
+#include "framework/windows/x11/X11Display.h"
+#include "framework/windows/x11/X11Presenter.h"
 #include "framework/vst/VstAbi.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "framework/core/MidiMessage.h"
 #include "framework/core/MidiQueue.h"
 #include "framework/core/PluginIdentity.h"
-#include "framework/platform/PlugMutex.h"
+#include "framework/os/PlugMutex.h"
 
 // How a parameter change reaches the host, by where it came from: the host's
 // own automation, a state or a preset need no word back; the editor tells the

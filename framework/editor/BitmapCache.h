@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "framework/platform/PlugMutex.h"
+#include "framework/os/PlugMutex.h"
 
 class PXBitmap;
 

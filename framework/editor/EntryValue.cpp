@@ -1,34 +1,53 @@
 #include "framework/editor/EntryValue.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 
 namespace {
 
-double LeadingDecimal(const char* text, size_t length) {
-  const char* first = text;
-  const char* last = text + length;
-  while (first < last && (*first == ' ' || *first == '\t')) ++first;
-  if (first < last && *first == '+') ++first;
-  double value = 0.0;
-  const std::from_chars_result result = std::from_chars(first, last, value);
-  if (result.ec != std::errc() || !std::isfinite(value)) return 0.0;
-  return value;
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The whole text as one finite decimal number, blanks around it allowed.
+bool PlainDecimal(const char* first, const char* last, double* value) {
+  while (first < last && IsBlank(*first)) ++first;
+  while (last > first && IsBlank(last[-1])) --last;
+  const char* start = first;
+  if (first < last && *first == '+') {
+    start = ++first;
+  } else if (first < last && *first == '-') {
+    ++start;
+  }
+  // from_chars takes "inf" and "nan" as numbers; a plain number goes on with
+  // a digit or a point.
+  if (start == last || !(std::isdigit(static_cast<unsigned char>(*start)) || *start == '.')) {
+    return false;
+  }
+  double parsed = 0.0;
+  const std::from_chars_result result =
+      std::from_chars(first, last, parsed, std::chars_format::general);
+  if (result.ec != std::errc() || result.ptr != last || !std::isfinite(parsed)) return false;
+  *value = parsed;
+  return true;
 }
 
 }  // namespace
 
-double EntryValueNormalized(const IParameter& parameter, const char* text) {
+bool EntryValueNormalized(const IParameter& parameter, const char* text, double* normalized) {
   char entered[kEntryTextChars + 1] = {};
   if (text != nullptr) std::strncpy(entered, text, kEntryTextChars);
   double value = 0.0;
   if (parameter.DisplayTextCount() > 0) {
     int matched = 0;
-    if (parameter.ValueForDisplayText(entered, &matched)) value = matched;
+    if (!parameter.ValueForDisplayText(entered, &matched)) return false;
+    value = matched;
   } else {
-    value = LeadingDecimal(entered, std::strlen(entered));
+    if (!PlainDecimal(entered, entered + std::strlen(entered), &value)) return false;
     if (parameter.NegatedDisplay()) value = -value;
   }
-  return parameter.ToNormalized(value);
+  *normalized = parameter.ToNormalized(value);
+  return true;
 }

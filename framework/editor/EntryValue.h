@@ -6,10 +6,13 @@
 // The longest entry text read back from a box; longer texts are cut.
 constexpr int kEntryTextChars = 31;
 
-// The normalised value for an entered text. A parameter with display texts
-// takes the value of the text that matches (0 when none does); any other takes
-// the text's leading decimal number (0 when there is none), negated when the
-// parameter shows its values negated. Only a finite plain decimal counts as a
-// number: "nan", "inf", hexadecimal and out-of-range exponents commit 0, and
-// the decimal point is '.' whatever the host's locale.
-double EntryValueNormalized(const IParameter& parameter, const char* text);
+// The normalised value for an entered text into *normalized; false (and
+// *normalized untouched) when the text enters nothing, so that the parameter
+// keeps its value. A parameter with display texts takes the value of the text
+// that matches exactly. Any other takes a finite plain decimal number,
+// negated when the parameter shows its values negated: an optional sign,
+// digits with an optional '.' fraction and exponent, blanks around it and
+// nothing else. Words, "nan", "inf", hexadecimal, a number followed by other
+// text and out-of-range exponents enter nothing; the decimal point is '.'
+// whatever the host's locale.
+bool EntryValueNormalized(const IParameter& parameter, const char* text, double* normalized);

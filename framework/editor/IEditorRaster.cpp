@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "framework/editor/BitmapCache.h"
-#include "framework/platform/Module.h"
+#include "framework/os/Module.h"
 #include "raster/PXBlit.h"
 #include "raster/PXDraw.h"
 #include "raster/PXFill.h"

@@ -11,8 +11,8 @@
 
 #include "framework/core/PluginFactory.h"
 #include "framework/lv2/ILv2Instance.h"
-#include "framework/platform/Module.h"
-#include "framework/platform/PlugMutex.h"
+#include "framework/os/Module.h"
+#include "framework/os/PlugMutex.h"
 
 namespace {
 

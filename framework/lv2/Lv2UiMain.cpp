@@ -10,9 +10,9 @@
 
 #include "framework/core/PluginFactory.h"
 #include "framework/lv2/ILv2Ui.h"
-#include "framework/platform/EditorFactory.h"
-#include "framework/platform/Module.h"
-#include "framework/platform/PlugMutex.h"
+#include "framework/windows/EditorFactory.h"
+#include "framework/os/Module.h"
+#include "framework/os/PlugMutex.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // and, on Windows, the module entry that records the module's handle. A test
 // executable links VSTPluginMain.cpp without this file.
 
-#include "framework/platform/Module.h"
+#include "framework/os/Module.h"
 #include "framework/vst/VSTPluginMain.h"
 
 #if defined(_WIN32)

@@ -3,9 +3,9 @@
 #include <memory>
 #include <new>
 
-#include "framework/platform/EditorFactory.h"
-#include "framework/platform/Module.h"
-#include "framework/platform/PlugMutex.h"
+#include "framework/os/Module.h"
+#include "framework/os/PlugMutex.h"
+#include "framework/windows/EditorFactory.h"
 
 // Hosts may create instances from several threads at once; construction
 // touches module-wide state (the trace time stamp, shared caches).

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "framework/platform/Module.h"
+#include "framework/os/Module.h"
 #include "tests/support/TestProcessor.h"
 
 namespace {

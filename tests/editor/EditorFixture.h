@@ -11,7 +11,7 @@
 #include "framework/editor/ISwitchControl.h"
 #include "framework/editor/IToggleArea.h"
 #include "framework/editor/StompSwitch.h"
-#include "framework/platform/headless/IEditorHeadless.h"
+#include "framework/windows/headless/IEditorHeadless.h"
 #include "tests/support/AttachedEditor.h"
 #include "tests/support/TestProcessor.h"
 

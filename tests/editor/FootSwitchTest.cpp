@@ -12,8 +12,9 @@ constexpr IMouseKeys kLeft{true, false, false, false, false};
 constexpr IMouseKeys kRight{false, true, false, false, false};
 
 // Plays a script on the mini pedal's foot switch at (55, 45): 'd' press, 'u'
-// release, 'c' double click, 'r' right press, 't' tick. Returns the values the
-// toggle's parameter was sent.
+// release, 'c' double click, 'r' right press, 't' tick straight into the
+// editor core; 'D', 'U', 'C' and 'T' the same as a window delivers them.
+// Returns the values the toggle's parameter was sent.
 std::vector<double> PlayFootSwitch(const std::string& script, double automatedFirst = -1.0) {
   RecordingPlug plug;
   TestEditor* editor = MiniPedal::Build(&plug);
@@ -36,6 +37,18 @@ std::vector<double> PlayFootSwitch(const std::string& script, double automatedFi
       case 't':
         editor->Tick();
         break;
+      case 'D':
+        editor->PressButton(55, 45, kLeft);
+        break;
+      case 'U':
+        editor->ReleaseButton(55, 45, kLeft);
+        break;
+      case 'C':
+        editor->DoubleClick(55, 45, kLeft);
+        break;
+      case 'T':
+        editor->TimerTick();
+        break;
     }
   }
   return plug.SetsOf(2);
@@ -54,6 +67,23 @@ TEST(FootSwitch, FlipsOncePerPressSeenAtATick) {
       {"press and release between ticks", "dut", {}},
       {"double click seen at two ticks", "dtutctut", {0.0, 1.0}},
       {"right press does nothing", "rtut", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PlayFootSwitch(c.script), c.sent) << c.name;
+}
+
+// A window puts a frame between a press and its release when none came
+// between them, so a quick click flips the switch as a slow one does.
+TEST(FootSwitch, AWindowFlipsItForEveryPress) {
+  struct Case {
+    const char* name;
+    const char* script;
+    std::vector<double> sent;
+  };
+  const std::vector<Case> cases = {
+      {"press and release between ticks", "DUT", {0.0}},
+      {"two clicks a tick apart", "DUTDUT", {0.0, 1.0}},
+      {"press, tick, release", "DTUT", {0.0}},
+      {"click and double click a tick apart", "DUTCUT", {0.0, 1.0}},
   };
   for (const Case& c : cases) EXPECT_EQ(PlayFootSwitch(c.script), c.sent) << c.name;
 }

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "framework/platform/Module.h"
+#include "framework/os/Module.h"
 #include "raster/PXLoadPNG.h"
 #include "raster/PXResources.h"
 

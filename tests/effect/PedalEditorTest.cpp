@@ -10,7 +10,7 @@
 #include "framework/editor/IOverlayControl.h"
 #include "framework/editor/ISwitchControl.h"
 #include "framework/editor/IToggleArea.h"
-#include "framework/platform/headless/IEditorHeadless.h"
+#include "framework/windows/headless/IEditorHeadless.h"
 #include "tests/effect/PedalEditorFixture.h"
 
 // The effect's own editor, driven through the editor's event entry points as
@@ -185,6 +185,16 @@ TEST_F(PedalEditor, DoubleClickedFootSwitchFlipsTwiceWhenEachPressIsSeen) {
   Run("press 300 255\ntick\nrelease 300 255\ntick\ndouble 300 255\ntick\nrelease 300 255\ntick");
   EXPECT_EQ(session.GetParameter(kDistortion), 1.0f);
   EXPECT_EQ(Automations(kDistortion), 2);
+}
+
+// As in a window, a click whose press and release fall between two ticks
+// flips the switch: the script's release comes after a frame.
+TEST_F(PedalEditor, AClickBetweenTwoTicksFlipsAFootSwitch) {
+  Run("press 300 255\nrelease 300 255\ntick\npress 215 255\nrelease 215 255\ntick");
+  EXPECT_EQ(session.GetParameter(kDistortion), 0.0f);
+  EXPECT_EQ(ControlValue(kDriveLight), 0.0);
+  EXPECT_EQ(session.GetParameter(kPitchSwitch), 0.0f);
+  EXPECT_EQ(ControlValue(kPitchLight), 0.0);
 }
 
 TEST_F(PedalEditor, AutomatedSwitchLightsItsLightAndTheNextPressFlipsFromThere) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "framework/platform/Module.h"
+#include "framework/os/Module.h"
 #include "raster/PXBlit.h"
 #include "raster/PXLoadPNG.h"
 #include "raster/PXMemBitmap.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "framework/platform/Module.h"
+#include "framework/os/Module.h"
 #include "raster/PXLoadJPEG.h"
 #include "raster/PXLoadPNG.h"
 #include "raster/PXResources.h"

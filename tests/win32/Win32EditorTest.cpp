@@ -8,7 +8,7 @@
 #include "framework/core/IParameter.h"
 #include "framework/editor/IControl.h"
 #include "framework/editor/VirtualKeys.h"
-#include "framework/platform/win32/IEditorWin32.h"
+#include "framework/windows/win32/IEditorWin32.h"
 #include "raster/PXBitmap.h"
 #include "tests/support/TestProcessor.h"
 #include "tests/win32/Win32TestHost.h"
@@ -71,11 +71,11 @@ struct EntryFixture : ::testing::Test {
     Press(WM_RBUTTONUP, 0, x, y);
   }
   bool WaitForBoxClosed() {
-    return PumpUntil([&] { return Editor().EntryBox() == nullptr; });
+    return PumpUntil([&] { return Editor().Window().EntryBox() == nullptr; });
   }
   std::string BoxClass() {
     char name[32] = {};
-    GetClassNameA(Editor().EntryBox(), name, sizeof name);
+    GetClassNameA(Editor().Window().EntryBox(), name, sizeof name);
     return name;
   }
 
@@ -164,7 +164,7 @@ TEST(Win32EditorWindow, TimerPeriodFollowsTheFrameRate) {
   for (const Case& c : cases) {
     IEditorWin32 editor(nullptr, kWidth, kHeight, c.frameRate);
     ASSERT_NE(editor.OpenEditorWindow(host.Handle()), nullptr);
-    EXPECT_EQ(editor.TimerPeriodMs(), c.periodMs) << c.frameRate;
+    EXPECT_EQ(editor.Window().TimerPeriodMs(), c.periodMs) << c.frameRate;
     editor.CloseEditorWindow();
   }
 }
@@ -214,14 +214,14 @@ TEST(Win32EditorWindow, ParentDestroyedBeforeTheEditorIsClosed) {
 TEST_F(EntryFixture, EnterCommitsTheNegatedNumber) {
   ASSERT_NE(window, nullptr);
   RightClick(kOffsetRect);
-  ASSERT_NE(Editor().EntryBox(), nullptr);
+  ASSERT_NE(Editor().Window().EntryBox(), nullptr);
   EXPECT_EQ(BoxClass(), "Edit");
-  EXPECT_EQ(GetDlgCtrlID(Editor().EntryBox()), IEditorWin32::kEntryBoxId);
-  SetFocus(Editor().EntryBox());
-  EXPECT_EQ(Editor().EntryStateCode(), IEditorWin32::kEntryFocused);
-  SendMessageA(Editor().EntryBox(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("3.5"));
-  SendMessageA(Editor().EntryBox(), WM_KEYDOWN, VK_RETURN, 0);
-  EXPECT_EQ(Editor().EntryStateCode(), IEditorWin32::kEntryCommit);
+  EXPECT_EQ(GetDlgCtrlID(Editor().Window().EntryBox()), win32::Win32EditorWindow::kEntryBoxId);
+  SetFocus(Editor().Window().EntryBox());
+  EXPECT_EQ(Editor().Window().EntryBoxState(), EntryState::kFocused);
+  SendMessageA(Editor().Window().EntryBox(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("3.5"));
+  SendMessageA(Editor().Window().EntryBox(), WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_EQ(Editor().Window().EntryBoxState(), EntryState::kCommit);
   ASSERT_TRUE(WaitForBoxClosed());
   EXPECT_DOUBLE_EQ(plug.Parameter(0)->Value(), -3.5);
 }
@@ -231,13 +231,13 @@ TEST_F(EntryFixture, EnterCommitsTheNegatedNumber) {
 TEST_F(EntryFixture, CommitSurvivesTheBoxLosingTheFocus) {
   ASSERT_NE(window, nullptr);
   RightClick(kOffsetRect);
-  HWND box = Editor().EntryBox();
+  HWND box = Editor().Window().EntryBox();
   ASSERT_NE(box, nullptr);
   SetFocus(box);
   SendMessageA(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("-2"));
   SendMessageA(box, WM_KEYDOWN, VK_RETURN, 0);
   SetFocus(host.Handle());
-  EXPECT_EQ(Editor().EntryStateCode(), IEditorWin32::kEntryCommit);
+  EXPECT_EQ(Editor().Window().EntryBoxState(), EntryState::kCommit);
   ASSERT_TRUE(WaitForBoxClosed());
   EXPECT_DOUBLE_EQ(plug.Parameter(0)->Value(), 2.0);
 }
@@ -247,12 +247,12 @@ TEST_F(EntryFixture, CommitSurvivesTheBoxLosingTheFocus) {
 TEST_F(EntryFixture, ResizeClosesTheBox) {
   ASSERT_NE(window, nullptr);
   RightClick(kOffsetRect);
-  HWND box = Editor().EntryBox();
+  HWND box = Editor().Window().EntryBox();
   ASSERT_NE(box, nullptr);
   SendMessageA(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("4"));
   SendMessageA(box, WM_KEYDOWN, VK_RETURN, 0);
   Editor().ResizeEditor(kWidth + 20, kHeight);
-  EXPECT_EQ(Editor().EntryBox(), nullptr);
+  EXPECT_EQ(Editor().Window().EntryBox(), nullptr);
   EXPECT_FALSE(IsWindow(box));
   RECT client;
   GetClientRect(window, &client);
@@ -264,7 +264,7 @@ TEST_F(EntryFixture, ResizeClosesTheBox) {
 TEST_F(EntryFixture, ComboChoosingOnCommitsOne) {
   ASSERT_NE(window, nullptr);
   RightClick(kSwitchRect);
-  HWND box = Editor().EntryBox();
+  HWND box = Editor().Window().EntryBox();
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(BoxClass(), "ComboBox");
   EXPECT_EQ(SendMessageA(box, CB_GETCOUNT, 0, 0), 2);
@@ -280,12 +280,12 @@ TEST_F(EntryFixture, RightPressWhileTheBoxIsOpenCancels) {
   ASSERT_NE(window, nullptr);
   for (bool focused : {false, true}) {
     RightClick(kOffsetRect);
-    HWND box = Editor().EntryBox();
+    HWND box = Editor().Window().EntryBox();
     ASSERT_NE(box, nullptr);
     if (focused) SetFocus(box);
     SendMessageA(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("7"));
     Press(WM_RBUTTONDOWN, MK_RBUTTON, 100, 70);
-    EXPECT_EQ(Editor().EntryStateCode(), IEditorWin32::kEntryCancel);
+    EXPECT_EQ(Editor().Window().EntryBoxState(), EntryState::kCancel);
     ASSERT_TRUE(WaitForBoxClosed()) << focused;
     EXPECT_FALSE(IsWindow(box));
     EXPECT_EQ(plug.Parameter(0)->Value(), 0.0) << focused;
@@ -296,20 +296,20 @@ TEST_F(EntryFixture, RightPressWhileTheBoxIsOpenCancels) {
 TEST_F(EntryFixture, ClosingWithTheBoxOpenThenReopening) {
   ASSERT_NE(window, nullptr);
   RightClick(kOffsetRect);
-  HWND box = Editor().EntryBox();
+  HWND box = Editor().Window().EntryBox();
   ASSERT_NE(box, nullptr);
   SetFocus(box);
   Editor().CloseEditorWindow();
   EXPECT_FALSE(IsWindow(box));
-  EXPECT_EQ(Editor().EntryBox(), nullptr);
+  EXPECT_EQ(Editor().Window().EntryBox(), nullptr);
 
   window = static_cast<HWND>(Editor().OpenEditorWindow(host.Handle()));
   ASSERT_NE(window, nullptr);
   RightClick(kOffsetRect);
-  ASSERT_NE(Editor().EntryBox(), nullptr);
+  ASSERT_NE(Editor().Window().EntryBox(), nullptr);
   // Also when the host destroys its window under an open box.
   host.Destroy();
-  EXPECT_EQ(Editor().EntryBox(), nullptr);
+  EXPECT_EQ(Editor().Window().EntryBox(), nullptr);
   EXPECT_FALSE(Editor().IsWindowOpen());
 }
 
@@ -329,12 +329,12 @@ TEST_F(EntryFixture, RightClickThatOpensTheBoxShowsNoContextMenu) {
   inputs[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
   inputs[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
   ASSERT_EQ(SendInput(2, inputs, sizeof(INPUT)), 2u);
-  ASSERT_TRUE(PumpUntil([&] { return Editor().EntryBox() != nullptr; }));
+  ASSERT_TRUE(PumpUntil([&] { return Editor().Window().EntryBox() != nullptr; }));
   PumpFor(300);
   EXPECT_FALSE(watch.MenuSeen());
   EXPECT_EQ(GetCapture(), nullptr);
   // A right click on the box itself later: no menu either.
-  HWND box = Editor().EntryBox();
+  HWND box = Editor().Window().EntryBox();
   SendMessageA(box, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(box), MAKELPARAM(centre.x, centre.y));
   PumpFor(100);
   EXPECT_FALSE(watch.MenuSeen());

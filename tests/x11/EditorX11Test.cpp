@@ -6,7 +6,7 @@
 #include <unistd.h>
 #include <string>
 
-#include "framework/platform/x11/IEditorX11.h"
+#include "framework/windows/x11/IEditorX11.h"
 #include "raster/PXSysBitmap.h"
 
 namespace {

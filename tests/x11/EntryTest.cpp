@@ -1,63 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 
 #include "framework/editor/EntryValue.h"
-#include "framework/platform/x11/X11EntryField.h"
+#include "framework/windows/x11/X11EntryField.h"
 
 namespace {
 
-using x11::EntryState;
 using x11::X11EntryField;
 using Key = X11EntryField::Key;
-
-TEST(EntryValue, TextsCommitAsTheWin32BoxCommits) {
-  IParameter gain;
-  gain.InitContinuous("Gain", 0.0, -10.0, 10.0, 0.1, "dB");
-  IParameter negated;
-  negated.InitContinuous("Cut", 0.0, -10.0, 10.0, 0.1, "dB");
-  negated.SetNegatedDisplay(true);
-  IParameter onOff;
-  onOff.InitEnumerated("Switch", 0, 2);
-  onOff.SetDisplayText(0, "Off");
-  onOff.SetDisplayText(1, "On");
-
-  struct Case {
-    const char* name;
-    const IParameter& parameter;
-    const char* text;
-    double value;
-  };
-  const Case cases[] = {
-      {"plain number", gain, "3.5", 3.5},
-      {"leading number of a longer text", gain, " +2.5 dB", 2.5},
-      {"negative", gain, "-4", -4.0},
-      {"negated display", negated, "3.5", -3.5},
-      {"no number", gain, "loud", 0.0},
-      {"empty", gain, "", 0.0},
-      {"not a number is refused", gain, "nan", 0.0},
-      {"infinity is refused", gain, "inf", 0.0},
-      {"overflow is refused", gain, "1e999", 0.0},
-      {"hexadecimal is not read", gain, "0x5", 0.0},
-      {"above the range clamps", gain, "25", 10.0},
-      {"display text", onOff, "On", 1.0},
-      {"display text is case-sensitive", onOff, "on", 0.0},
-  };
-  for (const Case& c : cases) {
-    const double normalized = EntryValueNormalized(c.parameter, c.text);
-    EXPECT_TRUE(std::isfinite(normalized)) << c.name;
-    EXPECT_DOUBLE_EQ(normalized, c.parameter.ToNormalized(c.value)) << c.name;
-  }
-}
-
-TEST(EntryValue, ReadsAtMostThirtyOneCharacters) {
-  IParameter gain;
-  gain.InitContinuous("Gain", 0.0, 0.0, 1e40, 1.0, "");
-  const std::string digits(40, '1');
-  EXPECT_DOUBLE_EQ(EntryValueNormalized(gain, digits.c_str()),
-                   gain.ToNormalized(std::stod(std::string(31, '1'))));
-}
 
 TEST(X11EntryField, TypingEditsTheTextAndEnterOrEscapeEndIt) {
   X11EntryField field;

@@ -211,7 +211,8 @@ TEST_F(ModuleEditorTest, RightPressOpensTheEntryBoxAndEnterCommitsTheTypedValue)
   host.Type("0.3");
   host.Key(XK_Return);
   EditorSession reference;
-  const double expected = EntryValueNormalized(*reference.Effect().Parameter(kTone), "0.3");
+  double expected = 0.0;
+  ASSERT_TRUE(EntryValueNormalized(*reference.Effect().Parameter(kTone), "0.3", &expected));
   ASSERT_TRUE(PumpUntil([&] { plug.Idle(); }, [&] { return plug.Get(kTone) != 0.5f; }));
   EXPECT_EQ(plug.Get(kTone), static_cast<float>(expected));
   EXPECT_TRUE(Shows(plug, HeadlessPicture("set Tone " + std::to_string(expected))));

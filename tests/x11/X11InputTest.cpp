@@ -5,7 +5,7 @@
 #include <X11/keysym.h>
 #include <vector>
 
-#include "framework/platform/x11/X11Input.h"
+#include "framework/windows/x11/X11Input.h"
 
 namespace {
 

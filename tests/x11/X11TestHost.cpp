@@ -3,7 +3,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
-#include "framework/platform/x11/X11Display.h"
+#include "framework/windows/x11/X11Display.h"
 
 #include <thread>
 

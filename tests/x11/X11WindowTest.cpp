@@ -13,8 +13,8 @@
 
 #include "framework/core/IParameter.h"
 #include "framework/editor/EntryValue.h"
-#include "framework/platform/PlugMutex.h"
-#include "framework/platform/x11/X11EditorWindow.h"
+#include "framework/os/PlugMutex.h"
+#include "framework/windows/x11/X11EditorWindow.h"
 #include "tests/x11/X11TestHost.h"
 
 namespace {
@@ -49,7 +49,7 @@ struct Recorded {
 
 // Answers like an editor core: every redraw paints a pattern that depends on
 // the position and on a generation the test bumps, and presents it.
-class FakeEditor : public x11::X11WindowClient {
+class FakeEditor : public IWindowClient {
  public:
   explicit FakeEditor(PlugMutex* plugMutex = nullptr)
       : surface_(static_cast<size_t>(kWidth) * kHeight),

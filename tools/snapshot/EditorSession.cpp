@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "effect/CorvalentEffect.h"
-#include "framework/editor/IEditorRaster.h"
 #include "framework/vst/IProcessorVST.h"
+#include "framework/windows/headless/IEditorHeadless.h"
 #include "raster/PXSysBitmap.h"
 
 namespace {
@@ -47,7 +47,7 @@ EditorSession::EditorSession() {
   record->dispatcher(record, vst::effSetBlockSize, 0, kBlockFrames, nullptr, 0.0f);
   // What effEditOpen does before it asks for a window, which a headless
   // editor has none of.
-  editor_ = static_cast<IEditorRaster*>(binding_->EnsureEditor());
+  editor_ = static_cast<IEditorHeadless*>(binding_->EnsureEditor());
   editor_->MarkAllControlsDirty();
   editor_->Tick();
 }

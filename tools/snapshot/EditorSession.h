@@ -5,9 +5,9 @@
 
 #include "framework/editor/EditorTypes.h"
 #include "framework/vst/VstAbi.h"
+#include "framework/windows/headless/IEditorHeadless.h"
 
 class CorvalentEffect;
-class IEditorRaster;
 class IProcessorVST;
 
 // The effect in its VST 2.4 binding, opened the way a host opens it (effOpen,
@@ -30,7 +30,7 @@ class EditorSession {
   CorvalentEffect& Effect() { return *effect_; }
   // The effect record a host drives the binding through.
   vst::AEffect* Record();
-  IEditorRaster& Editor() { return *editor_; }
+  IEditorHeadless& Editor() { return *editor_; }
 
   // Host automation through the effect record, normalised.
   void SetParameter(int index, float value);
@@ -48,5 +48,5 @@ class EditorSession {
  private:
   IProcessorVST* binding_;
   CorvalentEffect* effect_;
-  IEditorRaster* editor_;
+  IEditorHeadless* editor_;
 };

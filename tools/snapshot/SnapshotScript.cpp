@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "framework/editor/IEditorRaster.h"
+#include "framework/windows/headless/IEditorHeadless.h"
 #include "tools/snapshot/EditorSession.h"
 
 namespace {
@@ -127,7 +127,7 @@ bool ParseSnapshotScript(const std::string& script, std::vector<SnapshotStep>* s
 }
 
 bool RunSnapshotStep(EditorSession& session, const SnapshotStep& step, std::string* error) {
-  IEditorRaster& editor = session.Editor();
+  IEditorHeadless& editor = session.Editor();
   switch (step.kind) {
     case SnapshotStep::kSet: {
       const int index = session.FindParameter(step.parameter.c_str());
@@ -139,22 +139,22 @@ bool RunSnapshotStep(EditorSession& session, const SnapshotStep& step, std::stri
       return true;
     }
     case SnapshotStep::kPress:
-      editor.DispatchMouseDown(step.x, step.y, step.keys);
+      editor.PressButton(step.x, step.y, step.keys);
       return true;
     case SnapshotStep::kDrag:
       editor.DispatchMouseDrag(step.x, step.y, step.keys);
       return true;
     case SnapshotStep::kRelease:
-      editor.DispatchMouseUp(step.x, step.y, step.keys);
+      editor.ReleaseButton(step.x, step.y, step.keys);
       return true;
     case SnapshotStep::kDoubleClick:
-      editor.DispatchDoubleClick(step.x, step.y, step.keys);
+      editor.DoubleClick(step.x, step.y, step.keys);
       return true;
     case SnapshotStep::kWheel:
       editor.DispatchWheel(step.x, step.y, step.keys, step.count);
       return true;
     case SnapshotStep::kTick:
-      for (int i = 0; i < step.count; ++i) editor.Tick();
+      for (int i = 0; i < step.count; ++i) editor.TimerTick();
       return true;
   }
   return true;

@@ -13,7 +13,7 @@ class EditorSession;
 //   set <parameter> <value>          host automation, normalised (name or index)
 //   press <x> <y> [right] [shift] [ctrl] [alt]
 //   drag <x> <y> [modifiers]         the pointer moves with the button held
-//   release <x> <y> [modifiers]
+//   release <x> <y> [modifiers]      after a frame when no tick came since the press
 //   double <x> <y> [modifiers]       a double click's second press
 //   wheel <x> <y> <notches> [modifiers]
 //   tick [n]                         n timer ticks (1 when left out)

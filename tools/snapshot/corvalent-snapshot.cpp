@@ -30,11 +30,12 @@ constexpr const char* kUsage =
     "switch)\n"
     "  press <x> <y> [right] [shift] [ctrl] [alt]\n"
     "  drag <x> <y> [modifiers]           move with the button held\n"
-    "  release <x> <y> [modifiers]\n"
+    "  release <x> <y> [modifiers]        after a frame when no tick came since the press\n"
     "  double <x> <y> [modifiers]         a double click's second press\n"
     "  wheel <x> <y> <notches> [modifiers]\n"
     "  tick [n]                           n timer ticks (0 to 10000, default 1); the surface\n"
-    "                                     changes only here\n"
+    "                                     changes only here and in the frame before such a\n"
+    "                                     release\n"
     "Exit status: 0 written, 1 the script or a file failed, 2 bad command line.\n";
 
 struct Options {
