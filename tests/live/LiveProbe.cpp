@@ -2,12 +2,13 @@
 // into corvalent-live's inputs with control changes into its MIDI input, the
 // other captures what comes out of its outputs.
 //   live_probe LIVE_CLIENT SECONDS CAPTURE.f32
-// The capture (two channels, interleaved little-endian float32) starts with
-// the first period played.
+// Both start once every port is connected; the capture is two channels of
+// interleaved little-endian float32.
 
 #include <jack/jack.h>
 #include <jack/midiport.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -30,6 +31,7 @@ struct Probe {
   size_t captureFrames = 0;
   int lastPedal = -1;
   double rate = 48000.0;
+  std::atomic<bool> connected{false};  // nothing is played or heard before
   std::atomic<bool> done{false};
 };
 
@@ -60,7 +62,13 @@ int Play(jack_nframes_t frames, void* arg) {
   Probe& p = *static_cast<Probe*>(arg);
   float* out[2];
   for (int c = 0; c < 2; ++c) out[c] = static_cast<float*>(jack_port_get_buffer(p.out[c], frames));
-  SendControls(p, jack_port_get_buffer(p.midi, frames), frames);
+  void* midi = jack_port_get_buffer(p.midi, frames);
+  if (!p.connected) {
+    jack_midi_clear_buffer(midi);
+    for (float* channel : out) std::fill_n(channel, frames, 0.0f);
+    return 0;
+  }
+  SendControls(p, midi, frames);
   for (jack_nframes_t i = 0; i < frames; ++i) {
     const float sample = p.riff[(p.played + i) % p.riff.size()];
     out[0][i] = sample;
@@ -72,6 +80,7 @@ int Play(jack_nframes_t frames, void* arg) {
 
 int Hear(jack_nframes_t frames, void* arg) {
   Probe& p = *static_cast<Probe*>(arg);
+  if (!p.connected) return 0;
   const float* in[2];
   for (int c = 0; c < 2; ++c) {
     in[c] = static_cast<const float*>(jack_port_get_buffer(p.in[c], frames));
@@ -130,6 +139,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "live_probe: cannot connect to %s's ports\n", live.c_str());
     return 1;
   }
+  p.connected = true;
   while (!p.done) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   jack_deactivate(hearer);
   jack_deactivate(player);
