@@ -104,4 +104,5 @@ python3 "$here/check_take.py" "$dir/take" "$dir/replay.wav" "$dir/live-take-capt
 run live-bypass --bypass
 echo "live_test: plug-in:  $(grep -o 'xruns.*' "$dir/live-take.log")"
 echo "live_test: bypassed: $(grep -o 'xruns.*' "$dir/live-bypass.log")"
+echo "live_test: the dummy driver's timer woke late $(grep -c 'XRun' "$dir/jackd-$mode.log" || true) times in the whole test (jackd's log)"
 echo "live_test: ok"

@@ -108,6 +108,7 @@ void LiveEngine::Process(int frames) {
   }
   if (frames > maxFrames_) {
     ++stats_.oversized;
+    if (recorder_ != nullptr) recorder_->Interrupt();
     for (int c = 0; c < kChannels; ++c) std::fill_n(out[c], frames, 0.0f);
   } else {
     // The plug-in reads a copy: the client feeding an input may run beside us
@@ -135,6 +136,7 @@ void LiveEngine::Process(int frames) {
   const double seconds = Now() - started;
   ++stats_.periods;
   stats_.frames += frames;
+  stats_.totalSeconds += seconds;
   stats_.longestSeconds = std::max(stats_.longestSeconds, seconds);
   if (seconds > frames * periodScale_) ++stats_.overBudget;
 }

@@ -27,10 +27,11 @@ struct ParameterChange {
 struct CallbackStats {
   long long periods = 0;
   long long frames = 0;
-  double longestSeconds = 0.0;  // the longest callback, plug-in included
-  long long overBudget = 0;     // callbacks longer than their period
-  long long oversized = 0;      // periods longer than the plug-in was set up for, played silent
-  long long midiDropped = 0;    // control changes beyond a period's room
+  double totalSeconds = 0.0;  // in the callback, plug-in included
+  double longestSeconds = 0.0;
+  long long overBudget = 0;   // callbacks longer than their period
+  long long oversized = 0;    // periods longer than the plug-in was set up for, played silent
+  long long midiDropped = 0;  // control changes beyond a period's room
 };
 
 class LiveEngine {

@@ -109,7 +109,10 @@ bool Recorder::Finish(std::string& error) {
     return false;
   }
   if (lost_) {
-    error = "the recording could not keep up with the audio; " + dir_ + " is incomplete";
+    error =
+        "the recording lost periods (the writer fell behind, or the server's period "
+        "grew); " +
+        dir_ + " is incomplete";
     return false;
   }
   const bool closed = std::fclose(stepsStream_) == 0;

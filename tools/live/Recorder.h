@@ -32,6 +32,9 @@ class Recorder {
   // is lost, and Finish reports it.
   void AddBlock(const float* const* inputs, const float* const* outputs, int frames);
   void AddStep(const render::AutomationStep& step);
+  // Frames played that the recording cannot hold (the plug-in skipped them):
+  // the take no longer replays, and Finish says so.
+  void Interrupt() { lost_ = true; }
 
   // Stops the thread once the audio thread has stopped, writes what is left
   // and moves the files into place; false with error when anything was lost

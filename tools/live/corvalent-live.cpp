@@ -143,6 +143,11 @@ int Play(const LiveOptions& options) {
   jack_client_t* client =
       jack_client_open(options.clientName.c_str(), static_cast<jack_options_t>(openFlags), &status,
                        options.serverName.c_str());
+  if (client == nullptr && (status & JackServerFailed) == 0) {
+    std::fprintf(stderr, "corvalent-live: the JACK server refused the client (status 0x%x)\n",
+                 static_cast<unsigned>(status));
+    return 1;
+  }
   if (client == nullptr) {
     std::fprintf(stderr,
                  "corvalent-live: no JACK server is running%s%s. Start one, for example\n"
@@ -242,12 +247,16 @@ int Play(const LiveOptions& options) {
   jack_client_close(client);
 
   const CallbackStats& stats = engine.Stats();
+  const double period = frames / rate;
+  const double mean =
+      stats.periods > 0 ? stats.totalSeconds / static_cast<double>(stats.periods) : 0.0;
   std::printf(
       "corvalent-live: %lld periods (%.1f s); xruns %d; DSP load mean %.1f%%, highest %.1f%%; "
-      "longest callback %.3f ms of a %.3f ms period, %lld over it\n",
+      "callback mean %.3f ms (%.1f%% of a %.3f ms period), longest %.3f ms, %lld over the "
+      "period\n",
       stats.periods, static_cast<double>(stats.frames) / rate, engine.Xruns(),
-      load.samples > 0 ? load.sum / load.samples : 0.0, load.highest, 1000.0 * stats.longestSeconds,
-      1000.0 * frames / rate, stats.overBudget);
+      load.samples > 0 ? load.sum / load.samples : 0.0, load.highest, 1000.0 * mean,
+      100.0 * mean / period, 1000.0 * period, 1000.0 * stats.longestSeconds, stats.overBudget);
   if (stats.oversized > 0) {
     std::printf("corvalent-live: %lld periods longer than %d frames played silent\n",
                 stats.oversized, frames);
