@@ -44,11 +44,14 @@ for mode in realtime no-realtime; do
   [ "$mode" = no-realtime ] && flags=(--no-realtime)
   jackd "${flags[@]}" -d dummy -r 48000 -p 64 >"$dir/jackd-$mode.log" 2>&1 &
   server=$!
-  if jack_wait -w -t 10 >/dev/null && kill -0 "$server" 2>/dev/null; then break; fi
+  if jack_wait -w -t 10 >/dev/null 2>&1 && kill -0 "$server" 2>/dev/null; then break; fi
   stop_server
 done
 [ -n "$server" ] || { cat "$dir"/jackd-*.log >&2; exit 1; }
-echo "live_test: jackd running in $mode mode, dummy driver, 48000 Hz, 64 frames"
+# Without the right to it, jackd still runs, with its threads at normal priority.
+label=$mode
+if grep -q 'Cannot use real-time scheduling' "$dir/jackd-$mode.log"; then label="$mode (refused: normal priority)"; fi
+echo "live_test: jackd running in $label mode, dummy driver, 48000 Hz, 64 frames"
 
 wait_for_ports() {
   for _ in $(seq 200); do
@@ -73,19 +76,24 @@ drag_editor() {
   done
 }
 
-# One run: the live host, the probe playing into it for 4 s, the editor dragged.
+# One run: the live host, the probe playing into it for 4 s, the editor dragged,
+# then the live host stopped as Ctrl-C stops it.
 run() {
   local name=$1
   shift
-  "$live" --name "$name" --seconds 7 "$@" >"$dir/$name.log" 2>&1 &
+  "$live" --name "$name" "$@" >"$dir/$name.log" 2>&1 &
   local pid=$!
   children+=("$pid")
   wait_for_ports "$name"
+  ports=$(jack_lsp 2>/dev/null | grep "^$name:" | sort | tr '\n' ' ')
+  [ "$ports" = "$name:in_1 $name:in_2 $name:midi_in $name:out_1 $name:out_2 " ] ||
+    { echo "live_test: ports $ports" >&2; exit 1; }
   "$probe" "$name" 4 "$dir/$name-capture.f32" &
   local probe_pid=$!
   children+=("$probe_pid")
   drag_editor "$name" "$probe_pid"
   wait "$probe_pid"
+  kill -INT "$pid"
   wait "$pid"
   cat "$dir/$name.log"
   if grep -q 'X error\|without the editor' "$dir/$name.log"; then exit 1; fi
