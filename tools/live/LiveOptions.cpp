@@ -31,18 +31,14 @@ const OptionRow kOptions[] = {
        o.serverName = v;
        return !v.empty();
      }},
-    {"--connect", nullptr,
-     "connect the first two capture ports to the inputs, the outputs to the first two playback "
-     "ports and every hardware MIDI port to the MIDI input",
+    {"--connect", nullptr, "wire the system's capture, playback and MIDI ports to ours",
      [](LiveOptions& o, const std::string&) { return o.connect = true; }},
-    {"--plugin", "MODULE", "VST 2.4 module to load (the Corvalent module beside this program)",
+    {"--plugin", "MODULE", "VST 2.4 module (default: the Corvalent module beside this program)",
      [](LiveOptions& o, const std::string& v) {
        o.pluginPath = v;
        return !v.empty();
      }},
-    {"--load-chunk", "FILE",
-     "restore the pedal's state from a chunk file (corvalent-render "
-     "--save-chunk writes one)",
+    {"--load-chunk", "FILE", "restore a state that corvalent-render --save-chunk wrote",
      [](LiveOptions& o, const std::string& v) {
        o.loadChunkPath = v;
        return !v.empty();
@@ -63,9 +59,7 @@ const OptionRow kOptions[] = {
        o.editor = false;
        return true;
      }},
-    {"--record", "DIR",
-     "write input.wav, output.wav, automation.txt and replay.sh into DIR: replay.sh --out "
-     "FILE.wav renders output.wav again, sample for sample",
+    {"--record", "DIR", "record into DIR; DIR/replay.sh --out F.wav renders it again exactly",
      [](LiveOptions& o, const std::string& v) {
        o.recordDir = v;
        return !v.empty();
@@ -74,9 +68,7 @@ const OptionRow kOptions[] = {
      [](LiveOptions& o, const std::string& v) {
        return ParseNumber(v, o.seconds) && o.seconds >= 0;
      }},
-    {"--bypass", nullptr,
-     "pass the input through without calling the plug-in: the machine's own xruns, for "
-     "comparison",
+    {"--bypass", nullptr, "pass the input through without the plug-in: the machine's xruns",
      [](LiveOptions& o, const std::string&) { return o.bypass = true; }},
     {"--version", nullptr, "print the version and stop",
      [](LiveOptions&, const std::string&) { return true; }, LiveParse::ShowVersion},
