@@ -15,6 +15,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -85,7 +86,7 @@ std::vector<std::string> ReplayArguments(render::PluginHost& host, const LiveOpt
                                          int frames) {
   std::vector<std::string> arguments = {render::ExecutableDirectory() + "/corvalent-render",
                                         "--plugin",
-                                        ModulePath(options),
+                                        std::filesystem::absolute(ModulePath(options)).string(),
                                         "--host-product",
                                         kProduct,
                                         "--in",
