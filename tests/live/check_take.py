@@ -44,9 +44,12 @@ def main():
         first = next(i for i in range(len(recorded)) if recorded[i] != replayed[i])
         sys.exit(f"replay differs from the recorded output from sample {first // 4}")
     output = floats(recorded)
-    differing = sum(1 for a, b in zip(output, floats(played)) if a != b)
-    if differing < len(output) // 2:
-        sys.exit(f"only {differing} of {len(output)} output samples differ from the input")
+    # Where the input sounds, the pedal changed it audibly, not by rounding.
+    sounding_input = [(a, b) for a, b in zip(output, floats(played)) if abs(b) > 1e-3]
+    differing = sum(1 for a, b in sounding_input if abs(a - b) > 1e-3)
+    if not sounding_input or differing < len(sounding_input) // 2:
+        sys.exit(f"only {differing} of {len(sounding_input)} sounding input samples came out "
+                 "changed")
 
     with open(capture_path, "rb") as f:
         capture = floats(f.read())
@@ -62,7 +65,7 @@ def main():
         sys.exit(f"of {len(heard)} periods the probe heard, {len(sounding)} sound and "
                  f"{found} of those are recorded output")
     print(f"check_take: replay equals the recording ({len(output) // 2} frames), "
-          f"{differing} samples differ from the input; of {len(sounding)} sounding periods "
+          f"{differing} of {len(sounding_input)} sounding input samples came out changed; of {len(sounding)} sounding periods "
           f"the probe heard, {found} are recorded output")
 
 
