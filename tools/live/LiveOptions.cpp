@@ -12,6 +12,18 @@ bool ParseNumber(const std::string& text, double& value) {
   return !text.empty() && *end == '\0' && std::isfinite(value);
 }
 
+template <std::string LiveOptions::*Member>
+bool StoreText(LiveOptions& o, const std::string& value) {
+  o.*Member = value;
+  return !value.empty();
+}
+
+template <bool LiveOptions::*Member>
+bool SetFlag(LiveOptions& o, const std::string&) {
+  o.*Member = true;
+  return true;
+}
+
 struct OptionRow {
   const char* name;
   const char* valueName;  // null for a flag
@@ -22,27 +34,15 @@ struct OptionRow {
 
 const OptionRow kOptions[] = {
     {"--name", "NAME", "the JACK client's name (corvalent-live)",
-     [](LiveOptions& o, const std::string& v) {
-       o.clientName = v;
-       return !v.empty();
-     }},
+     StoreText<&LiveOptions::clientName>},
     {"--server", "NAME", "the JACK server to join (the default server)",
-     [](LiveOptions& o, const std::string& v) {
-       o.serverName = v;
-       return !v.empty();
-     }},
+     StoreText<&LiveOptions::serverName>},
     {"--connect", nullptr, "wire the system's capture, playback and MIDI ports to ours",
-     [](LiveOptions& o, const std::string&) { return o.connect = true; }},
+     SetFlag<&LiveOptions::connect>},
     {"--plugin", "MODULE", "VST 2.4 module (default: the Corvalent module beside this program)",
-     [](LiveOptions& o, const std::string& v) {
-       o.pluginPath = v;
-       return !v.empty();
-     }},
+     StoreText<&LiveOptions::pluginPath>},
     {"--load-chunk", "FILE", "restore a state that corvalent-render --save-chunk wrote",
-     [](LiveOptions& o, const std::string& v) {
-       o.loadChunkPath = v;
-       return !v.empty();
-     }},
+     StoreText<&LiveOptions::loadChunkPath>},
     {"--set", "NAME=VALUE", "set a parameter (name or index) to a normalised value",
      [](LiveOptions& o, const std::string& v) {
        const size_t equals = v.rfind('=');
@@ -53,23 +53,20 @@ const OptionRow kOptions[] = {
        return true;
      }},
     {"--list", nullptr, "list the parameters and stop (no JACK server needed)",
-     [](LiveOptions& o, const std::string&) { return o.listOnly = true; }},
+     SetFlag<&LiveOptions::listOnly>},
     {"--no-editor", nullptr, "play without opening the editor's window",
      [](LiveOptions& o, const std::string&) {
        o.editor = false;
        return true;
      }},
     {"--record", "DIR", "record into DIR; DIR/replay.sh --out F.wav renders it again exactly",
-     [](LiveOptions& o, const std::string& v) {
-       o.recordDir = v;
-       return !v.empty();
-     }},
+     StoreText<&LiveOptions::recordDir>},
     {"--seconds", "S", "stop after S seconds (0: when the window closes or on Ctrl-C)",
      [](LiveOptions& o, const std::string& v) {
        return ParseNumber(v, o.seconds) && o.seconds >= 0;
      }},
     {"--bypass", nullptr, "pass the input through without the plug-in: the machine's xruns",
-     [](LiveOptions& o, const std::string&) { return o.bypass = true; }},
+     SetFlag<&LiveOptions::bypass>},
     {"--version", nullptr, "print the version and stop",
      [](LiveOptions&, const std::string&) { return true; }, LiveParse::ShowVersion},
     {"--help", nullptr, "this text", [](LiveOptions&, const std::string&) { return true; },
