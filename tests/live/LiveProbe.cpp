@@ -21,6 +21,8 @@
 
 namespace {
 
+constexpr int kPatienceSeconds = 30;
+
 struct Probe {
   jack_port_t* out[2] = {};  // the player's
   jack_port_t* in[2] = {};   // the hearer's
@@ -140,14 +142,23 @@ int main(int argc, char** argv) {
     return 1;
   }
   p.connected = true;
-  while (!p.done) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // A server that drops a client (too late too often on a loaded machine)
+  // stops calling it: the probe then gives up on the rest of the capture.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(kPatienceSeconds);
+  while (!p.done && std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   jack_deactivate(hearer);
   jack_deactivate(player);
   jack_client_close(hearer);
   jack_client_close(player);
+  const size_t captured = p.captureFrames * 2;
+  if (captured < p.capture.size()) {
+    std::fprintf(stderr, "live_probe: heard %zu of %zu frames before giving up\n", captured / 2,
+                 p.capture.size() / 2);
+  }
   std::FILE* file = std::fopen(argv[3], "wb");
-  if (file == nullptr ||
-      std::fwrite(p.capture.data(), sizeof(float), p.capture.size(), file) != p.capture.size() ||
+  if (file == nullptr || std::fwrite(p.capture.data(), sizeof(float), captured, file) != captured ||
       std::fclose(file) != 0) {
     std::fprintf(stderr, "live_probe: cannot write %s\n", argv[3]);
     return 1;

@@ -61,7 +61,7 @@ def main():
     heard = [capture[i : i + period] for i in range(0, len(capture) - period + 1, period)]
     sounding = [p for p in heard if max(abs(v) for v in p) > 1e-3]
     found = sum(1 for p in sounding if p.tobytes() in recorded_periods)
-    if len(sounding) < len(heard) // 2 or found < 0.9 * len(sounding):
+    if not sounding or len(sounding) < len(heard) // 2 or found < 0.9 * len(sounding):
         sys.exit(f"of {len(heard)} periods the probe heard, {len(sounding)} sound and "
                  f"{found} of those are recorded output")
     print(f"check_take: replay equals the recording ({len(output) // 2} frames), "

@@ -12,10 +12,20 @@ namespace {
 constexpr size_t kRingChanges = 1024;
 constexpr unsigned char kControlChange = 0xB0;
 
-double Now() {
+double Seconds(clockid_t clock) {
   timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);  // no system call: the vDSO answers
+  clock_gettime(clock, &now);  // neither waits nor allocates
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The wall clock, and the time this thread ran: a callback that outlasts its
+// period while running for less of it was held up by the machine, not by its
+// own work.
+double Now() {
+  return Seconds(CLOCK_MONOTONIC);
+}
+double Running() {
+  return Seconds(CLOCK_THREAD_CPUTIME_ID);
 }
 
 }  // namespace
@@ -100,6 +110,7 @@ void LiveEngine::OnPluginChange(void* self, int index, float value) {
 
 void LiveEngine::Process(int frames) {
   const double started = Now();
+  const double startedRunning = Running();
   const auto count = static_cast<jack_nframes_t>(frames);
   float* in[kChannels + 1] = {};
   float* out[kChannels + 1] = {};
@@ -138,7 +149,10 @@ void LiveEngine::Process(int frames) {
   stats_.frames += frames;
   stats_.totalSeconds += seconds;
   stats_.longestSeconds = std::max(stats_.longestSeconds, seconds);
-  if (seconds > frames * periodScale_) ++stats_.overBudget;
+  if (seconds > frames * periodScale_) {
+    ++stats_.overBudget;
+    if (Running() - startedRunning > frames * periodScale_) ++stats_.overBudgetRunning;
+  }
 }
 
 void LiveEngine::ApplyEditorChanges() {

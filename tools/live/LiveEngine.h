@@ -29,9 +29,10 @@ struct CallbackStats {
   long long frames = 0;
   double totalSeconds = 0.0;  // in the callback, plug-in included
   double longestSeconds = 0.0;
-  long long overBudget = 0;   // callbacks longer than their period
-  long long oversized = 0;    // periods longer than the plug-in was set up for, played silent
-  long long midiDropped = 0;  // control changes beyond a period's room
+  long long overBudget = 0;         // callbacks longer than their period
+  long long overBudgetRunning = 0;  // of those, the ones that ran that long themselves
+  long long oversized = 0;          // periods longer than the plug-in was set up for, played silent
+  long long midiDropped = 0;        // control changes beyond a period's room
 };
 
 class LiveEngine {

@@ -254,10 +254,11 @@ int Play(const LiveOptions& options) {
   std::printf(
       "corvalent-live: %lld periods (%.1f s); xruns %d; DSP load mean %.1f%%, highest %.1f%%; "
       "callback mean %.3f ms (%.1f%% of a %.3f ms period), longest %.3f ms, %lld over the "
-      "period\n",
+      "period (%lld running that long, %lld held up)\n",
       stats.periods, static_cast<double>(stats.frames) / rate, engine.Xruns(),
       load.samples > 0 ? load.sum / load.samples : 0.0, load.highest, 1000.0 * mean,
-      100.0 * mean / period, 1000.0 * period, 1000.0 * stats.longestSeconds, stats.overBudget);
+      100.0 * mean / period, 1000.0 * period, 1000.0 * stats.longestSeconds, stats.overBudget,
+      stats.overBudgetRunning, stats.overBudget - stats.overBudgetRunning);
   if (stats.oversized > 0) {
     std::printf("corvalent-live: %lld periods longer than %d frames played silent\n",
                 stats.oversized, frames);
