@@ -94,6 +94,14 @@ run() {
   drag_editor "$name" "$probe_pid"
   wait "$probe_pid"
   kill -INT "$pid"
+  for _ in $(seq 300); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "live_test: $name did not stop on Ctrl-C" >&2
+    exit 1
+  fi
   wait "$pid"
   cat "$dir/$name.log"
   if grep -q 'X error\|without the editor' "$dir/$name.log"; then exit 1; fi
