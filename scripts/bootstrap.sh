@@ -16,7 +16,10 @@ demo_packages=(
 )
 
 # What scripts/test.sh needs on top: tests, benchmarks and their peers, the
-# Windows and i386 cross builds with their runners, formatting.
+# Windows and i386 cross builds with their runners, formatting, and the JACK
+# server the live host's test starts (jackd2 asks through debconf whether to
+# grant real-time priority; installed without questions it says no, which the
+# test, running as root or without real-time, does not need).
 test_packages=(
   dpkg-dev clang-format
   googletest libgtest-dev libbenchmark-dev
@@ -28,6 +31,7 @@ test_packages=(
   sox soundstretch time
   lv2-dev lilv-utils serdi sordi
   clang libclang-rt-14-dev
+  jackd2 libjack-jackd2-dev
 )
 
 case $job in

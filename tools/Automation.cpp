@@ -19,7 +19,8 @@ bool Automation::Prepare(const RenderOptions& options, PluginHost& host, double 
     ramps_.push_back({index, ramp, -1.0f});
   }
   for (const ControllerRamp& ramp : options.controllers) controllers_.push_back({ramp, -1});
-  return true;
+  return options.automationPath.empty() ||
+         steps_.Load(options.automationPath, options.blockSize, host.ParameterCount(), error);
 }
 
 int Automation::CallFrames(int blockSize) const {
@@ -51,6 +52,9 @@ void Automation::ApplyBlock(PluginHost& host, long long firstFrame, int frames) 
       }
     }
   }
+  steps_.Apply(host, firstFrame, frames, changes);
+  std::stable_sort(changes.begin(), changes.end(),
+                   [](const auto& a, const auto& b) { return a.deltaFrames < b.deltaFrames; });
   host.SendControlChanges(changes);
 }
 

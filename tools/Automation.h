@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "tools/AutomationFile.h"
 #include "tools/PluginHost.h"
 #include "tools/RenderOptions.h"
 
@@ -40,6 +41,7 @@ class Automation {
 
   std::vector<ResolvedRamp> ramps_;
   std::vector<PendingController> controllers_;
+  StepAutomation steps_;
   double sampleRate_ = 48000.0;
 };
 

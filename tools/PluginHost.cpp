@@ -255,6 +255,10 @@ vst::VstIntPtr PluginHost::Answer(vst::VstInt32 opcode, vst::VstInt32 index,
     case vst::audioMasterVersion:
       return vst::kVstVersion;
     case vst::audioMasterAutomate: {
+      if (listener_ != nullptr) {
+        listener_(listenerContext_, index, opt);
+        return 0;
+      }
       std::lock_guard<std::mutex> lock(activityMutex_);
       ++activity_.automations;
       auto& automated = activity_.automated;

@@ -79,6 +79,16 @@ class PluginHost {
     int value;
   };
   void SendControlChanges(const std::vector<ControlChange>& changes);
+  // Events the caller laid out itself: no allocation, for a real-time thread.
+  void SendEvents(vst::VstEvents* events) { Dispatch(vst::effProcessEvents, 0, 0, events); }
+
+  // Takes the plug-in's parameter reports (audioMasterAutomate) in place of
+  // the activity record, on whichever thread reports them, without a lock.
+  using AutomationListener = void (*)(void* context, int index, float value);
+  void SetAutomationListener(AutomationListener listener, void* context) {
+    listener_ = listener;
+    listenerContext_ = context;
+  }
 
   // Processes one block; the buffers hold InputCount() and OutputCount()
   // channels of at least frames samples.
@@ -117,6 +127,8 @@ class PluginHost {
   // The audio thread and the editor's thread both report activity.
   std::mutex activityMutex_;
   HostActivity activity_;
+  AutomationListener listener_ = nullptr;
+  void* listenerContext_ = nullptr;
 };
 
 }  // namespace render

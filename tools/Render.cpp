@@ -291,7 +291,8 @@ bool SamePlace(const std::string& a, const std::string& b) {
 
 // Files the render must not overwrite, found before any work is done.
 std::string CheckDestinations(const RenderOptions& options) {
-  for (const std::string& source : {options.inputPath, options.loadChunkPath}) {
+  for (const std::string& source :
+       {options.inputPath, options.loadChunkPath, options.automationPath}) {
     for (const std::string& destination : {options.outputPath, options.saveChunkPath}) {
       if (!source.empty() && !destination.empty() && SameFile(source, destination)) {
         return "refusing to overwrite " + source + " with " + destination + ": it is an input";

@@ -212,6 +212,11 @@ const OptionRow kOptions[] = {
      "sweep controller CC from value A to B between T0 and T1 seconds, every 32 frames at "
      "least",
      ParseControllerRamp},
+    {"--automation", "FILE",
+     "replay parameter steps and control changes at exact frames, one a line: 'FRAME INDEX "
+     "VALUE' or 'FRAME cc CONTROLLER VALUE [CHANNEL]' (what corvalent-live --record writes); "
+     "parameter steps must start a block of --block frames",
+     StoreText<&RenderOptions::automationPath>, ParseOutcome::Render, nullptr, true},
     {"--load-chunk", "FILE",
      "restore the plug-in state from a chunk file; a state the plug-in refuses ends the render",
      StoreText<&RenderOptions::loadChunkPath>, ParseOutcome::Render, nullptr, true},

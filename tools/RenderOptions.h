@@ -49,6 +49,7 @@ struct RenderOptions {
   std::vector<std::pair<std::string, double>> settings;
   std::vector<ParameterRamp> ramps;
   std::vector<ControllerRamp> controllers;
+  std::string automationPath;
   std::string loadChunkPath;
   std::string saveChunkPath;
   bool bankChunk = false;
