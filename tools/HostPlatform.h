@@ -53,8 +53,9 @@ std::string FollowLink(const std::string& path);
 bool MoveOver(const std::string& from, const std::string& to);
 bool RemoveFile(const std::string& path);
 // Has cleanup run when the process is interrupted (Ctrl-C, a termination
-// request, the terminal closing), which then ends as it would have. cleanup
-// runs in a signal handler on POSIX: async-signal-safe calls only.
+// request, the terminal closing), which then ends as it would have; a signal
+// the program already answers or ignores is left to it. cleanup runs in a
+// signal handler on POSIX: async-signal-safe calls only.
 void CallOnInterrupt(void (*cleanup)());
 
 // Writes beyond the file-size limit fail with an error instead of ending the

@@ -120,7 +120,14 @@ void EndAfterCleanup(int signal) {
 
 void CallOnInterrupt(void (*cleanup)()) {
   interruptCleanup = cleanup;
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, EndAfterCleanup);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    // A program that answers the signal itself (the live host stops and
+    // finishes its files) keeps its handler, and one that ignores it is not
+    // ended by it.
+    struct sigaction current {};
+    if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_DFL) continue;
+    std::signal(signal, EndAfterCleanup);
+  }
 }
 
 void ReportOversizeWritesAsErrors() {

@@ -3,6 +3,9 @@
 #include <chrono>
 #include <filesystem>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace live {
 namespace {
 
@@ -39,15 +42,19 @@ bool Recorder::Open(std::string& error) {
   inputFile_ = std::make_unique<render::OutputFile>(dir_ + "/input.wav");
   outputFile_ = std::make_unique<render::OutputFile>(dir_ + "/output.wav");
   stepsFile_ = std::make_unique<render::OutputFile>(dir_ + "/automation.txt");
-  inputWriter_ = render::CreateAudioWriter(inputFile_->TemporaryPath(), "input.wav", sampleRate_,
+  if (!inputFile_->Create(error) || !outputFile_->Create(error) || !stepsFile_->Create(error)) {
+    return false;
+  }
+  inputWriter_ = render::CreateAudioWriter(inputFile_->TakeDescriptor(), "input.wav", sampleRate_,
                                            kChannels, render::SampleBits::Float32, error);
   if (!inputWriter_) return false;
-  outputWriter_ = render::CreateAudioWriter(outputFile_->TemporaryPath(), "output.wav", sampleRate_,
-                                            kChannels, render::SampleBits::Float32, error);
+  outputWriter_ =
+      render::CreateAudioWriter(outputFile_->TakeDescriptor(), "output.wav", sampleRate_, kChannels,
+                                render::SampleBits::Float32, error);
   if (!outputWriter_) return false;
-  stepsStream_ = std::fopen(stepsFile_->TemporaryPath().c_str(), "w");
+  stepsStream_ = fdopen(stepsFile_->TakeDescriptor(), "w");
   if (stepsStream_ == nullptr) {
-    error = "cannot create " + stepsFile_->TemporaryPath();
+    error = "cannot write " + dir_ + "/automation.txt";
     return false;
   }
   std::fputs(
@@ -128,9 +135,14 @@ bool Recorder::Finish(std::string& error) {
 bool WriteReplayScript(const std::string& dir, const std::vector<std::string>& arguments,
                        std::string& error) {
   render::OutputFile script(dir + "/replay.sh");
-  std::FILE* file = std::fopen(script.TemporaryPath().c_str(), "w");
+  if (!script.Create(error)) return false;
+  const int descriptor = script.TakeDescriptor();
+  // Executable before it is moved into place.
+  fchmod(descriptor, 0755);
+  std::FILE* file = fdopen(descriptor, "w");
   if (file == nullptr) {
-    error = "cannot create " + script.TemporaryPath();
+    close(descriptor);
+    error = "cannot write " + dir + "/replay.sh";
     return false;
   }
   std::fputs(
@@ -152,11 +164,9 @@ bool WriteReplayScript(const std::string& dir, const std::vector<std::string>& a
   }
   std::fputs(" \"$@\"\n", file);
   if (std::fclose(file) != 0) {
-    error = "cannot write " + script.TemporaryPath();
+    error = "cannot write " + dir + "/replay.sh";
     return false;
   }
-  std::filesystem::permissions(script.TemporaryPath(), std::filesystem::perms::owner_exec,
-                               std::filesystem::perm_options::add);
   return script.Commit(error);
 }
 

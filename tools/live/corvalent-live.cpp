@@ -170,7 +170,9 @@ int Play(const LiveOptions& options) {
     recorder = std::make_unique<Recorder>(options.recordDir, rate, frames);
     if (recorder->Open(error) && !chunk.empty()) {
       render::OutputFile state(options.recordDir + "/state.bin");
-      if (render::WriteChunkFile(state, chunk, error)) state.Commit(error);
+      if (state.Create(error) && render::WriteChunkFile(state.TakeDescriptor(), chunk, error)) {
+        state.Commit(error);
+      }
     }
   }
   LiveEngine engine(audio, frames, rate, options.bypass, recorder.get());
