@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "effect/CorvalentEditorLayout.h"
-#include "effect/LevelLaw.h"
+#include "effect/dsp/LevelLaw.h"
 #include "framework/editor/IEditorBase.h"
 
 namespace {

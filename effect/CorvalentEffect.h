@@ -1,7 +1,7 @@
 #pragma once
 
-#include "effect/DrivePath.h"
-#include "effect/PitchEngine.h"
+#include "effect/dsp/DrivePath.h"
+#include "effect/dsp/PitchEngine.h"
 #include "framework/vst/IProcessorVST.h"
 
 // The host binding this effect is built on; the only place that names it.

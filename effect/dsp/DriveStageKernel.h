@@ -9,12 +9,12 @@
 // DrivePath::DriveStage in the same order, so the results are the same to the
 // bit. Included only by the kernel files; internal linkage keeps each
 // instruction set's copy apart.
-#include "effect/BiquadBank.h"
-#include "effect/BiquadLanes.h"
-#include "effect/FilterTable.h"
-#include "effect/Lanes128.h"
-#include "effect/OnePoleBank.h"
-#include "effect/SimdKernels.h"
+#include "effect/dsp/BiquadBank.h"
+#include "effect/dsp/BiquadLanes.h"
+#include "effect/dsp/FilterTable.h"
+#include "effect/dsp/Lanes128.h"
+#include "effect/dsp/OnePoleBank.h"
+#include "effect/dsp/SimdKernels.h"
 
 namespace {
 

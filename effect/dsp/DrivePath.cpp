@@ -1,8 +1,8 @@
-#include "effect/DrivePath.h"
+#include "effect/dsp/DrivePath.h"
 
-#include "effect/FilterTable.h"
-#include "effect/SimdKernels.h"
-#include "effect/SoftClip.h"
+#include "effect/dsp/FilterTable.h"
+#include "effect/dsp/SimdKernels.h"
+#include "effect/dsp/SoftClip.h"
 
 namespace {
 
