@@ -6,7 +6,7 @@
 
 #include "effect/CorvalentIdentity.h"
 #include "effect/CorvalentParameters.h"
-#include "effect/PitchMapping.h"
+#include "effect/dsp/PitchMapping.h"
 #include "framework/core/IProcessorBase.h"
 #include "framework/editor/IEditorRaster.h"
 #include "framework/editor/IIndicatorControl.h"

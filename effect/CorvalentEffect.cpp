@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "effect/CorvalentIdentity.h"
-#include "effect/LevelLaw.h"
+#include "effect/dsp/LevelLaw.h"
 
 namespace {
 

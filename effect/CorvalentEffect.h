@@ -1,8 +1,8 @@
 #pragma once
 
 #include "effect/CorvalentParameters.h"
-#include "effect/DrivePath.h"
-#include "effect/PitchEngine.h"
+#include "effect/dsp/DrivePath.h"
+#include "effect/dsp/PitchEngine.h"
 #include "framework/core/IProcessorBase.h"
 
 // The pedal effect: a pitch section (a two-tap shifter bent by an expression

@@ -15,9 +15,9 @@
 #include <optional>
 #include <vector>
 
-#include "effect/DrivePath.h"
-#include "effect/LevelLaw.h"
-#include "effect/SimdPath.h"
+#include "effect/dsp/DrivePath.h"
+#include "effect/dsp/LevelLaw.h"
+#include "effect/dsp/SimdPath.h"
 #include "tests/support/EffectFixture.h"
 #include "tests/support/Signals.h"
 

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "effect/PitchEngine.h"
+#include "effect/dsp/PitchEngine.h"
 #include "tools/Pcm16.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "effect/LevelLaw.h"
+#include "effect/dsp/LevelLaw.h"
 #include "tests/support/EffectFixture.h"
 #include "tests/support/Signals.h"
 

@@ -4,9 +4,9 @@
 #include <limits>
 #include <vector>
 
-#include "effect/DrivePath.h"
-#include "effect/LevelLaw.h"
-#include "effect/SoftClip.h"
+#include "effect/dsp/DrivePath.h"
+#include "effect/dsp/LevelLaw.h"
+#include "effect/dsp/SoftClip.h"
 #include "tests/support/Signals.h"
 
 namespace {

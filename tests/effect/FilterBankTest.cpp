@@ -5,11 +5,11 @@
 #include <random>
 #include <vector>
 
-#include "effect/BiquadBank.h"
-#include "effect/DrivePath.h"
-#include "effect/FilterTable.h"
-#include "effect/LevelLaw.h"
-#include "effect/OnePoleBank.h"
+#include "effect/dsp/BiquadBank.h"
+#include "effect/dsp/DrivePath.h"
+#include "effect/dsp/FilterTable.h"
+#include "effect/dsp/LevelLaw.h"
+#include "effect/dsp/OnePoleBank.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "effect/SimdPath.h"
+#include "effect/dsp/SimdPath.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <random>
 #include <vector>
 
-#include "effect/PitchEngine.h"
-#include "effect/PitchMapping.h"
+#include "effect/dsp/PitchEngine.h"
+#include "effect/dsp/PitchMapping.h"
 #include "tests/effect/ForcedSimdPath.h"
 
 namespace {

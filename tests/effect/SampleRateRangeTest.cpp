@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "effect/DrivePath.h"
-#include "effect/FilterDesign.h"
-#include "effect/FilterTable.h"
+#include "effect/dsp/DrivePath.h"
+#include "effect/dsp/FilterDesign.h"
+#include "effect/dsp/FilterTable.h"
 #include "tests/support/EffectFixture.h"
 #include "tests/support/Signals.h"
 

@@ -9,10 +9,10 @@
 #include <random>
 #include <vector>
 
-#include "effect/DrivePath.h"
-#include "effect/FilterTable.h"
-#include "effect/LevelLaw.h"
-#include "effect/SimdPath.h"
+#include "effect/dsp/DrivePath.h"
+#include "effect/dsp/FilterTable.h"
+#include "effect/dsp/LevelLaw.h"
+#include "effect/dsp/SimdPath.h"
 #include "tests/effect/ForcedSimdPath.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "effect/PitchMapping.h"
-#include "effect/PitchTaps.h"
-#include "effect/SimdKernels.h"
+#include "effect/dsp/PitchMapping.h"
+#include "effect/dsp/PitchTaps.h"
+#include "effect/dsp/SimdKernels.h"
 
 // Two-tap delay-line pitch shifter: the taps' delays sweep in a sawtooth at
 // the window rate, half a period apart, crossfaded by a triangle so that each

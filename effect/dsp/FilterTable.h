@@ -3,8 +3,8 @@
 #include <array>
 #include <iterator>
 
-#include "effect/BiquadBank.h"
-#include "effect/OnePoleBank.h"
+#include "effect/dsp/BiquadBank.h"
+#include "effect/dsp/OnePoleBank.h"
 
 // Slots of the drive path, named by their role.
 enum BiquadSlot : int {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effect/PitchTaps.h"
+#include "effect/dsp/PitchTaps.h"
 
 // The pitch engine's taps on each instruction set (PitchKernels*.cpp), for
 // the kernel table: interpolating (pitch only) and nearest (into the drive).

@@ -1,9 +1,9 @@
-#include "effect/FilterDesign.h"
+#include "effect/dsp/FilterDesign.h"
 
 #include <cmath>
 #include <numbers>
 
-#include "effect/RoundedMath.h"
+#include "effect/dsp/RoundedMath.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The kernels on SSE2, the baseline of every x86 target.
-#include "effect/BiquadSeriesKernel.h"
-#include "effect/DriveStageKernel.h"
-#include "effect/Lanes128.h"
-#include "effect/PitchKernels.h"
-#include "effect/SimdKernels.h"
+#include "effect/dsp/BiquadSeriesKernel.h"
+#include "effect/dsp/DriveStageKernel.h"
+#include "effect/dsp/Lanes128.h"
+#include "effect/dsp/PitchKernels.h"
+#include "effect/dsp/SimdKernels.h"
 
 const SimdKernels kSse2Kernels = {
     SeriesKernel<Lanes2, 2>::Run<3>,

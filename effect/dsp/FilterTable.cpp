@@ -1,6 +1,6 @@
-#include "effect/FilterTable.h"
+#include "effect/dsp/FilterTable.h"
 
-#include "effect/FilterDesign.h"
+#include "effect/dsp/FilterDesign.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The pitch engine's taps on AVX-512, eight samples at a time; this file
 // alone is built for it, and runs only where SimdPathSupported says so.
-#include "effect/Lanes512.h"
-#include "effect/PitchKernels.h"
-#include "effect/PitchTapsKernel.h"
+#include "effect/dsp/Lanes512.h"
+#include "effect/dsp/PitchKernels.h"
+#include "effect/dsp/PitchTapsKernel.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The kernels on AVX2; this file alone is built with -mavx2, and runs only
 // where SimdPathSupported says so.
-#include "effect/BiquadSeriesKernel.h"
-#include "effect/DriveStageKernel.h"
-#include "effect/Lanes256.h"
-#include "effect/PitchKernels.h"
-#include "effect/SimdKernels.h"
+#include "effect/dsp/BiquadSeriesKernel.h"
+#include "effect/dsp/DriveStageKernel.h"
+#include "effect/dsp/Lanes256.h"
+#include "effect/dsp/PitchKernels.h"
+#include "effect/dsp/SimdKernels.h"
 
 const SimdKernels kAvx2Kernels = {
     SeriesKernel<Lanes4, 2>::Run<2>,

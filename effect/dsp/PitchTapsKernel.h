@@ -6,7 +6,7 @@
 // bits. D holds doubles (Lanes2, Lanes4, Lanes8); I the matching 32-bit
 // indices: Set1, Ramp (first, first + 1, ...), Add, Wrap (minus the length
 // where at or past it), Truncate, ToDouble and Gather.
-#include "effect/PitchTaps.h"
+#include "effect/dsp/PitchTaps.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 // operations of BiquadBank::Run, in the same order, so the results are the
 // same to the bit whatever the width and skew. Included only by the kernel
 // files; internal linkage keeps each width's copy apart.
-#include "effect/BiquadBank.h"
-#include "effect/BiquadLanes.h"
+#include "effect/dsp/BiquadBank.h"
+#include "effect/dsp/BiquadLanes.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "effect/BiquadBank.h"
-#include "effect/OnePoleBank.h"
+#include "effect/dsp/BiquadBank.h"
+#include "effect/dsp/OnePoleBank.h"
 
 // The drive section: input filter, three parallel clipping branches, level,
 // tone pair and voicing cascade, with every filter slot they run. The states

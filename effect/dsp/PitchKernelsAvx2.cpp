@@ -1,8 +1,8 @@
 // The pitch engine's taps on AVX2, four samples at a time; this file alone
 // is built with -mavx2, and runs only where SimdPathSupported says so.
-#include "effect/Lanes256.h"
-#include "effect/PitchKernels.h"
-#include "effect/PitchTapsKernel.h"
+#include "effect/dsp/Lanes256.h"
+#include "effect/dsp/PitchKernels.h"
+#include "effect/dsp/PitchTapsKernel.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "effect/OnePoleBank.h"
+#include "effect/dsp/OnePoleBank.h"
 
 #include <numbers>
 
-#include "effect/RoundedMath.h"
+#include "effect/dsp/RoundedMath.h"
 
 void OnePoleBank::Clear() {
   *this = OnePoleBank();

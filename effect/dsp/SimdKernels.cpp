@@ -1,4 +1,4 @@
-#include "effect/SimdKernels.h"
+#include "effect/dsp/SimdKernels.h"
 
 const SimdKernels& KernelsFor(SimdPath path) {
   switch (path) {

@@ -1,7 +1,7 @@
 // The pitch engine's taps on SSE2, two samples at a time.
-#include "effect/Lanes128.h"
-#include "effect/PitchKernels.h"
-#include "effect/PitchTapsKernel.h"
+#include "effect/dsp/Lanes128.h"
+#include "effect/dsp/PitchKernels.h"
+#include "effect/dsp/PitchTapsKernel.h"
 
 namespace {
 

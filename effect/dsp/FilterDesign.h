@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effect/BiquadBank.h"
+#include "effect/dsp/BiquadBank.h"
 
 // Biquad designs with a0 normalised to 1. Frequencies in Hz, bandwidths in
 // octaves, gains in dB. The forms apply whatever the frequency: at or above

@@ -1,6 +1,6 @@
-#include "effect/LevelLaw.h"
+#include "effect/dsp/LevelLaw.h"
 
-#include "effect/RoundedMath.h"
+#include "effect/dsp/RoundedMath.h"
 
 namespace {
 

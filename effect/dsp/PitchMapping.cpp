@@ -1,9 +1,9 @@
-#include "effect/PitchMapping.h"
+#include "effect/dsp/PitchMapping.h"
 
 #include <cmath>
 #include <iterator>
 
-#include "effect/RoundedMath.h"
+#include "effect/dsp/RoundedMath.h"
 
 namespace {
 

@@ -9,70 +9,17 @@
 // DrivePath::DriveStage in the same order, so the results are the same to the
 // bit. Included only by the kernel files; internal linkage keeps each
 // instruction set's copy apart.
-#include "effect/BiquadBank.h"
-#include "effect/BiquadLanes.h"
-#include "effect/FilterTable.h"
-#include "effect/Lanes128.h"
-#include "effect/OnePoleBank.h"
-#include "effect/SimdKernels.h"
+#include "effect/dsp/BiquadBank.h"
+#include "effect/dsp/BiquadLanes.h"
+#include "effect/dsp/DriveConstants.h"
+#include "effect/dsp/FilterTable.h"
+#include "effect/dsp/Lanes128.h"
+#include "effect/dsp/OnePoleBank.h"
+#include "effect/dsp/OnePoleLanes.h"
+#include "effect/dsp/SimdKernels.h"
+#include "effect/dsp/SoftClipLanes.h"
 
 namespace {
-
-// One one-pole slot per lane, each from bank A or B.
-template <class L>
-struct OnePoleLanes {
-  using V = typename L::V;
-  static constexpr int kLanes = L::kLanes;
-  struct Slot {
-    OnePoleSlots* bank;
-    int slot;
-  };
-
-  explicit OnePoleLanes(const Slot (&slots)[kLanes]) {
-    double g0[kLanes], m0[kLanes], z0[kLanes];
-    for (int i = 0; i < kLanes; ++i) {
-      g0[i] = slots[i].bank->g[slots[i].slot];
-      m0[i] = slots[i].bank->m[slots[i].slot];
-      z0[i] = slots[i].bank->z[slots[i].slot];
-    }
-    g = L::Load(g0);
-    m = L::Load(m0);
-    z = L::Load(z0);
-  }
-  void StoreStates(const Slot (&slots)[kLanes]) const {
-    double z0[kLanes];
-    L::Store(z0, z);
-    for (int i = 0; i < kLanes; ++i) slots[i].bank->z[slots[i].slot] = z0[i];
-  }
-
-  // OnePoleBank::Run in every lane: the output, without the offset.
-  V Run(V x) {
-    z = L::Sub(L::Mul(g, x), L::Mul(m, z));
-    return z;
-  }
-
-  V g, m, z;
-};
-
-// SoftClip in every lane, without a branch per lane: the curve where |v| < 0.2
-// and the rail of v's sign elsewhere (-0.5 for a NaN, as the scalar
-// comparisons give). Where no lane lies between 2^-56 and the knee, the
-// division goes, as in SoftClip: beyond the knee the curve is not used, and
-// below 2^-56 its factor rounds to exactly 1. A clipped signal stays on its
-// rails for many samples, so the skip is well predicted.
-template <class L>
-typename L::V SoftClipLanes(typename L::V v) {
-  using V = typename L::V;
-  using Mask = typename L::Mask;
-  const V a = L::AndNot(L::Set1(-0.0), v);
-  const Mask onCurve = L::Less(a, L::Set1(0.2));
-  const Mask divides = L::Both(onCurve, L::GreaterEqual(a, L::Set1(0x1p-56)));
-  V factor = L::Set1(1.0);
-  if (L::Any(divides)) factor = L::Sub(L::Set1(1.0), L::Div(a, L::Set1(0.4)));
-  const V curve = L::Mul(L::Mul(L::Mul(factor, v), L::Set1(0.5)), L::Set1(10.0));
-  const V rail = L::Select(L::GreaterEqual(v, L::Set1(0.0)), L::Set1(0.5), L::Set1(-0.5));
-  return L::Select(onCurve, curve, rail);
-}
 
 double LaneLow(__m128d v) {
   return _mm_cvtsd_f64(v);
@@ -168,12 +115,12 @@ struct DriveStageKernel {
   static void Clips(int n, double driveAmount, DriveChunk& chunk) {
     using V = typename C::V;
     const V offset = C::Set1(BiquadBank::kDenormalOffset);
-    const V driveGain = C::Set1(driveAmount * 75.0 + 3.0);
-    const V bandGain = C::Set1(driveAmount * 500.0);
+    const V driveGain = C::Set1(driveAmount * kDriveClipGainPerDrive + kDriveClipGainAtZero);
+    const V bandGain = C::Set1(driveAmount * kBandClipGainPerDrive);
     for (int i = 0; i < n; i += C::kLanes) {
       const V u = C::Load(chunk.lowPassed + i);
       const V fixedIn =
-          C::Mul(C::Set1(32.4), C::Add(C::Sub(u, C::Load(chunk.fixedSplit + i)), offset));
+          C::Mul(C::Set1(kFixedClipGain), C::Add(C::Sub(u, C::Load(chunk.fixedSplit + i)), offset));
       const V driveIn =
           C::Mul(driveGain,
                  C::Add(C::Sub(C::Load(chunk.driveIn + i), C::Load(chunk.driveSplit + i)), offset));
@@ -238,14 +185,16 @@ struct DriveStageKernel {
   static void BranchSums(const DriveChunk& chunk, int n, double levelGain, double* x) {
     using V = typename C::V;
     const auto sums = [&chunk, levelGain](int i) {
-      const V cB = C::Add(
-          C::Add(C::Mul(C::Mul(C::Load(chunk.bandPresence + i), C::Set1(2.1)), C::Set1(1.593)),
-                 C::Mul(C::Load(chunk.bandLow + i), C::Set1(1.017))),
-          C::Mul(C::Load(chunk.bandHigh + i), C::Set1(1.305)));
+      const V cB =
+          C::Add(C::Add(C::Mul(C::Mul(C::Load(chunk.bandPresence + i), C::Set1(kBandPresenceGain)),
+                               C::Set1(kBandPresenceTrim)),
+                        C::Mul(C::Load(chunk.bandLow + i), C::Set1(kBandLowGain))),
+                 C::Mul(C::Load(chunk.bandHigh + i), C::Set1(kBandHighGain)));
       const V split = C::Add(C::Sub(C::Load(chunk.clipped + i), C::Load(chunk.driveHigh + i)),
                              C::Set1(BiquadBank::kDenormalOffset));
       const V cD =
-          C::Mul(C::Add(C::Mul(split, C::Set1(-0.07)), C::Load(chunk.driveLow + i)), C::Set1(0.6));
+          C::Mul(C::Add(C::Mul(split, C::Set1(kDriveClipHighMix)), C::Load(chunk.driveLow + i)),
+                 C::Set1(kDriveClipOutputGain));
       return C::Mul(C::Add(C::Add(C::Load(chunk.fixedShelf + i), cB), cD), C::Set1(levelGain));
     };
     int i = 0;

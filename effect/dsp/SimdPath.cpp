@@ -1,4 +1,4 @@
-#include "effect/SimdPath.h"
+#include "effect/dsp/SimdPath.h"
 
 #include <atomic>
 

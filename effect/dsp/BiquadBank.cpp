@@ -1,6 +1,6 @@
-#include "effect/BiquadBank.h"
+#include "effect/dsp/BiquadBank.h"
 
-#include "effect/SimdKernels.h"
+#include "effect/dsp/SimdKernels.h"
 
 void BiquadBank::Clear() {
   *this = BiquadBank();

@@ -2,12 +2,12 @@
 // where SimdPathSupported says so. The drive stage has no more than four
 // branches' lanes to fill, so it keeps 256-bit registers (of which AVX-512
 // has twice as many).
-#include "effect/BiquadSeriesKernel.h"
-#include "effect/DriveStageKernel.h"
-#include "effect/Lanes256.h"
-#include "effect/Lanes512.h"
-#include "effect/PitchKernels.h"
-#include "effect/SimdKernels.h"
+#include "effect/dsp/BiquadSeriesKernel.h"
+#include "effect/dsp/DriveStageKernel.h"
+#include "effect/dsp/Lanes256.h"
+#include "effect/dsp/Lanes512.h"
+#include "effect/dsp/PitchKernels.h"
+#include "effect/dsp/SimdKernels.h"
 
 const SimdKernels kAvx512Kernels = {
     SeriesKernel<Lanes8, 2>::Run<3>,

@@ -1,4 +1,4 @@
-#include "effect/PitchEngine.h"
+#include "effect/dsp/PitchEngine.h"
 
 #include <algorithm>
 #include <new>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "effect/BiquadBank.h"
-#include "effect/OnePoleBank.h"
-#include "effect/PitchTaps.h"
-#include "effect/SimdPath.h"
+#include "effect/dsp/BiquadBank.h"
+#include "effect/dsp/OnePoleBank.h"
+#include "effect/dsp/PitchTaps.h"
+#include "effect/dsp/SimdPath.h"
 
 // What the drive stage (input filter, three clipping branches, level) reads
 // and advances.

@@ -6,7 +6,7 @@
 // them in registers while it runs and writes the states back. Included only
 // by the kernel files; internal linkage keeps each instruction set's copy
 // apart.
-#include "effect/BiquadBank.h"
+#include "effect/dsp/BiquadBank.h"
 
 namespace {
 

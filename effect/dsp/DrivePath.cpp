@@ -1,8 +1,9 @@
-#include "effect/DrivePath.h"
+#include "effect/dsp/DrivePath.h"
 
-#include "effect/FilterTable.h"
-#include "effect/SimdKernels.h"
-#include "effect/SoftClip.h"
+#include "effect/dsp/DriveConstants.h"
+#include "effect/dsp/FilterTable.h"
+#include "effect/dsp/SimdKernels.h"
+#include "effect/dsp/SoftClip.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ void DrivePath::SetTone(double tone, double sampleRate) {
 double DrivePath::FixedClipBranch(double v) {
   const double u = biquads_.Run(kSlotFixedLowPass, v);
   const double l = polesB_.Run(kPoleB0, u);
-  const double r = 32.4 * (u - l + kOffset);
+  const double r = kFixedClipGain * (u - l + kOffset);
   const double k = u + SoftClip(r);
   const double m = polesA_.Run(kPoleA0, k) + kOffset;
   return biquads_.Run(kSlotFixedShelf, m);
@@ -30,22 +31,23 @@ double DrivePath::FixedClipBranch(double v) {
 double DrivePath::DriveClipBranch(double v) {
   const double a = polesA_.Run(kPoleA1, v) + kOffset;
   const double l = polesB_.Run(kPoleB1, a);
-  const double g = (driveAmount_ * 75.0 + 3.0) * (a - l + kOffset);
+  const double g =
+      (driveAmount_ * kDriveClipGainPerDrive + kDriveClipGainAtZero) * (a - l + kOffset);
   const double c = SoftClip(SoftClip(g));
   const double m = polesA_.Run(kPoleA2, c) + kOffset;
   const double o = polesB_.Run(kPoleB2, c);
-  return ((c - o + kOffset) * -0.07 + m) * 0.6;
+  return ((c - o + kOffset) * kDriveClipHighMix + m) * kDriveClipOutputGain;
 }
 
 double DrivePath::BandClipBranch(double x) {
   const double h = biquads_.Run(kSlotBandHighPass, x);
   const double b = biquads_.Run(kSlotBandLowPass, h);
-  const double c = SoftClip(driveAmount_ * 500.0 * b);
+  const double c = SoftClip(driveAmount_ * kBandClipGainPerDrive * b);
   const double o = polesA_.Run(kPoleA3, c) + kOffset;
   const double g = biquads_.Run(kSlotBandLow, o);
   const double p = biquads_.Run(kSlotBandPresence, o);
   const double z = biquads_.Run(kSlotBandHigh, o);
-  return p * 2.1 * 1.593 + g * 1.017 + z * 1.305;
+  return p * kBandPresenceGain * kBandPresenceTrim + g * kBandLowGain + z * kBandHighGain;
 }
 
 double DrivePath::VoicingCascade(double t) {
