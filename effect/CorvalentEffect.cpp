@@ -48,8 +48,13 @@ void CorvalentEffect::PrepareAudio() {
 
 void CorvalentEffect::ActivationChanged(bool active) {
   if (!active || !pitch_.Ready()) return;
+  // As a fresh set-up leaves it: silence everywhere and the pedal where a
+  // new engine has it, then every parameter applied in order, as a host's
+  // opening applies them (the mode's mapping depends on that order).
   pitch_.Restart();
-  drive_.Design(sampleRate_, tone_);
+  pitch_.SetPedal(0.0);
+  drive_.ClearStates();
+  for (int i = 0; i < kParamCount; ++i) ParameterChanged(i);
 }
 
 void CorvalentEffect::ParameterChanged(int paramIndex) {

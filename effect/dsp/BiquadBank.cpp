@@ -1,9 +1,16 @@
 #include "effect/dsp/BiquadBank.h"
 
+#include <algorithm>
+
 #include "effect/dsp/SimdKernels.h"
 
 void BiquadBank::Clear() {
   *this = BiquadBank();
+}
+
+void BiquadBank::ClearStates() {
+  for (double* state : {s_.x1, s_.x2, s_.y1, s_.y2})
+    std::fill(state, state + BiquadSlots::kSlots, 0.0);
 }
 
 void BiquadBank::SetCoefficients(int slot, const BiquadCoefficients& c) {

@@ -43,6 +43,8 @@ class BiquadBank {
 
   // Zeroes every coefficient and state.
   void Clear();
+  // Silence in every slot's delays; the coefficients stay.
+  void ClearStates();
   // Replaces a slot's coefficients; its state is kept.
   void SetCoefficients(int slot, const BiquadCoefficients& c);
   BiquadCoefficients Coefficients(int slot) const;

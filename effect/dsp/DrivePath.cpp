@@ -15,6 +15,12 @@ void DrivePath::Design(double sampleRate, double tone) {
   DesignDriveFilters(sampleRate, tone, biquads_, polesA_, polesB_);
 }
 
+void DrivePath::ClearStates() {
+  biquads_.ClearStates();
+  polesA_.ClearStates();
+  polesB_.ClearStates();
+}
+
 void DrivePath::SetTone(double tone, double sampleRate) {
   ApplyToneLaw(tone, sampleRate, biquads_);
 }

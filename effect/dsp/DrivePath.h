@@ -10,6 +10,8 @@ class DrivePath {
  public:
   // Clears every state and designs every slot for the sample rate.
   void Design(double sampleRate, double tone);
+  // Silence in every filter's state, as Design leaves it; the design stays.
+  void ClearStates();
   // Redesigns the tone pair only, keeping its states.
   void SetTone(double tone, double sampleRate);
   void SetLevelGain(double gain) { levelGain_ = gain; }

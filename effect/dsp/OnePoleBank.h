@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 // The three arrays of a bank, as the block kernels read and advance them.
 struct OnePoleSlots {
   static constexpr int kSlots = 8;
@@ -16,6 +18,8 @@ class OnePoleBank {
 
   // Zeroes every coefficient and state.
   void Clear();
+  // Silence in every slot's state; the coefficients stay.
+  void ClearStates() { std::fill(s_.z, s_.z + OnePoleSlots::kSlots, 0.0); }
   // Designs a slot for the corner frequency; its state is kept.
   void Design(int slot, double cutoffHz, double sampleRate);
   double Gain(int slot) const { return s_.g[slot]; }

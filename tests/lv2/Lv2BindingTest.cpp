@@ -255,6 +255,45 @@ TEST(Lv2Midi, ControlChangesSoundAsOnTheVstPath) {
   EXPECT_FALSE(SameSamples(fromLv2, unchanged));
 }
 
+// A controller's setting is what the host saves: the Mode, a foot switch and
+// the pedal below its dead zone, sent inside a block.
+TEST(Lv2State, ControllerSettingsAreInTheSavedState) {
+  Features f;
+  Configured lv2(f, kDefaults);
+  lv2.plugin.midi.Add(10, ControlChange(6, 127));
+  lv2.plugin.midi.Add(20, ControlChange(13, 0));
+  lv2.plugin.midi.Add(30, ControlChange(4, 3));
+  lv2.plugin.Run(64);
+  const std::vector<uint8_t> block = lv2.plugin.Save();
+  ASSERT_EQ(block.size(), 64u);
+  auto saved = [&block](int param) {
+    double value = -1.0;
+    std::memcpy(&value, block.data() + 8 + sizeof(double) * static_cast<size_t>(param),
+                sizeof value);
+    return value;
+  };
+  EXPECT_EQ(saved(3), 1.0);  // Mode
+  EXPECT_EQ(saved(5), 0.0);  // Distortion
+  EXPECT_EQ(saved(4), 0.0);  // the pedal, at the heel
+}
+
+// However long the instance ran before, a deactivation and an activation
+// start it as a fresh instance starts.
+TEST(Lv2State, AnActivationLeavesNoTraceOfWhatCameBefore) {
+  const Stereo input = TestSignal(kFrames);
+  Features f;
+  Configured fresh(f);
+  const Stereo expected = fresh.plugin.Process(input, {256});
+  for (size_t idleFrames : {64u, 1600u, 30000u}) {
+    SCOPED_TRACE(idleFrames);
+    Configured used(f);
+    used.plugin.Process(TestSignal(idleFrames), {256});
+    used.plugin.Deactivate();
+    used.plugin.Activate();
+    EXPECT_TRUE(SameSamples(used.plugin.Process(input, {256}), expected));
+  }
+}
+
 TEST(Lv2State, SavesTheBytesOfTheVstChunk) {
   Features f;
   Configured lv2(f);
