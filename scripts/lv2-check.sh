@@ -8,6 +8,8 @@
 #     object;
 #   - each shared object exports only its descriptor, and the audio one does
 #     without the window system;
+#   - neither carries the VST 2.4 binding, the audio object carries no editor
+#     and the UI no audio processing (by the names nm finds in them);
 #   - renders through lv2apply equal corvalent-render's renders through the
 #     VST module, sample for sample, with the same control values. lv2apply
 #     runs the plug-in one frame per call, so the VST render does the same.
@@ -142,6 +144,21 @@ check_objects() {
   else
     echo "Corvalent.so runs without the window system"
   fi
+  local rule name pattern
+  for rule in "Corvalent.so:VST 2.4 binding:IProcessorVST|VSTDispatcher|VSTPluginMain" \
+              "Corvalent.so:editor:IEditorBase|IControl::" \
+              "Corvalent_ui.so:VST 2.4 binding:IProcessorVST|VSTDispatcher|VSTPluginMain" \
+              "Corvalent_ui.so:audio processing:CorvalentEffect|PitchEngine|DrivePath"; do
+    object=${rule%%:*}
+    name=${rule#*:}
+    pattern=${name#*:}
+    name=${name%%:*}
+    if nm -C "$bundle/$object" | grep -qE "$pattern"; then
+      fail "$object carries $name"
+    else
+      echo "$object carries no $name"
+    fi
+  done
 }
 
 # One line per render: parameter index=value pairs. Control port k carries
