@@ -5,7 +5,8 @@
 
 bool PitchEngine::Reset(int delaySamples) {
   if (delaySamples < kMinDelaySamples) return false;
-  std::unique_ptr<double[]> line(new (std::nothrow) double[delaySamples]());
+  // Restart clears it.
+  std::unique_ptr<double[]> line(new (std::nothrow) double[delaySamples]);
   if (!line) return false;
   line_ = std::move(line);
   length_ = delaySamples;
