@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #include "tests/support/HostSteps.h"
 
@@ -58,6 +59,8 @@ vst::VstIntPtr FakeHost::Callback(vst::AEffect* effect, vst::VstInt32 opcode, vs
                                   vst::VstIntPtr value, void* ptr, float opt) {
   FakeHost* host = HostOf(effect);
   if (host == nullptr) return 0;
+  // The audio thread and the interface thread call at the same time.
+  std::lock_guard<std::mutex> lock(host->callsMutex_);
   host->calls.push_back({opcode, index, value, opt});
   switch (opcode) {
     case vst::audioMasterGetProductString:

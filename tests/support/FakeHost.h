@@ -2,6 +2,7 @@
 // A host for tests: it creates instances through the module's entry point,
 // answers the plug-in's calls as configured and records every one of them.
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,7 @@ class FakeHost {
   static vst::VstIntPtr Callback(vst::AEffect* effect, vst::VstInt32 opcode, vst::VstInt32 index,
                                  vst::VstIntPtr value, void* ptr, float opt);
 
+  std::mutex callsMutex_;
   vst::VstPluginMainProc entry_;
   std::vector<vst::AEffect*> others_;
 };
