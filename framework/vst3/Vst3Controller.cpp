@@ -54,7 +54,7 @@ vst3::tresult Vst3Controller::initialize(vst3::FUnknown*) {
 
 vst3::tresult Vst3Controller::terminate() {
   setComponentHandler(nullptr);
-  disconnect(peer_);
+  peer_.Disconnect(peer_.Peer());
   return vst3::kResultOk;
 }
 
@@ -148,21 +148,6 @@ vst3::tresult Vst3Controller::getMidiControllerAssignment(vst3::int32 busIndex, 
   if (!params_.Exists(candidate)) return vst3::kResultFalse;
   *id = candidate;
   return vst3::kResultTrue;
-}
-
-vst3::tresult Vst3Controller::connect(vst3::IConnectionPoint* other) {
-  if (other == nullptr) return vst3::kInvalidArgument;
-  if (peer_ != nullptr) return vst3::kResultFalse;
-  peer_ = other;
-  peer_->addRef();
-  return vst3::kResultOk;
-}
-
-vst3::tresult Vst3Controller::disconnect(vst3::IConnectionPoint* other) {
-  if (other == nullptr || other != peer_) return vst3::kInvalidArgument;
-  peer_->release();
-  peer_ = nullptr;
-  return vst3::kResultOk;
 }
 
 vst3::tresult Vst3Controller::notify(vst3::IMessage*) {

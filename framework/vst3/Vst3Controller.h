@@ -8,6 +8,7 @@
 #include "framework/core/IProcessorBase.h"
 #include "framework/vst3/Vst3Abi.h"
 #include "framework/vst3/Vst3Parameters.h"
+#include "framework/vst3/Vst3PeerLink.h"
 
 // The edit controller: the plug-in's parameters on a model of its own (no
 // processing), learning values from the processor's state and the host's
@@ -52,8 +53,12 @@ class Vst3Controller final : public vst3::IEditController,
                                                       vst3::ParamID* id) override;
 
   // IConnectionPoint: nothing passes between the halves but through the host.
-  vst3::tresult VST3_CALL connect(vst3::IConnectionPoint* other) override;
-  vst3::tresult VST3_CALL disconnect(vst3::IConnectionPoint* other) override;
+  vst3::tresult VST3_CALL connect(vst3::IConnectionPoint* other) override {
+    return peer_.Connect(other);
+  }
+  vst3::tresult VST3_CALL disconnect(vst3::IConnectionPoint* other) override {
+    return peer_.Disconnect(other);
+  }
   vst3::tresult VST3_CALL notify(vst3::IMessage* message) override;
 
  private:
@@ -69,7 +74,7 @@ class Vst3Controller final : public vst3::IEditController,
   std::unique_ptr<IProcessorBase> model_;
   Vst3Parameters params_;
   vst3::IComponentHandler* handler_ = nullptr;
-  vst3::IConnectionPoint* peer_ = nullptr;
+  Vst3PeerLink peer_;
   // The hidden controller parameters hold only what the host last set.
   std::vector<double> controllerValues_;
 };

@@ -60,10 +60,7 @@ class Factory final : public vst3::IPluginFactory3 {
   vst3::tresult VST3_CALL getClassInfo(vst3::int32 index, vst3::PClassInfo* info) override {
     ClassFacts facts{};
     if (info == nullptr || !Facts(index, facts)) return vst3::kInvalidArgument;
-    std::memset(info, 0, sizeof *info);
-    std::memcpy(info->cid, facts.cid->bytes, sizeof info->cid);
-    info->cardinality = vst3::kManyInstances;
-    std::snprintf(info->category, sizeof info->category, "%s", facts.category);
+    FillCommon(facts, *info);
     std::snprintf(info->name, sizeof info->name, "%s", facts.name);
     return vst3::kResultOk;
   }
@@ -71,10 +68,7 @@ class Factory final : public vst3::IPluginFactory3 {
   vst3::tresult VST3_CALL getClassInfo2(vst3::int32 index, vst3::PClassInfo2* info) override {
     ClassFacts facts{};
     if (info == nullptr || !Facts(index, facts)) return vst3::kInvalidArgument;
-    std::memset(info, 0, sizeof *info);
-    std::memcpy(info->cid, facts.cid->bytes, sizeof info->cid);
-    info->cardinality = vst3::kManyInstances;
-    std::snprintf(info->category, sizeof info->category, "%s", facts.category);
+    FillCommon(facts, *info);
     std::snprintf(info->name, sizeof info->name, "%s", facts.name);
     info->classFlags = facts.flags;
     std::snprintf(info->subCategories, sizeof info->subCategories, "%s", facts.subCategories);
@@ -87,10 +81,7 @@ class Factory final : public vst3::IPluginFactory3 {
   vst3::tresult VST3_CALL getClassInfoUnicode(vst3::int32 index, vst3::PClassInfoW* info) override {
     ClassFacts facts{};
     if (info == nullptr || !Facts(index, facts)) return vst3::kInvalidArgument;
-    std::memset(info, 0, sizeof *info);
-    std::memcpy(info->cid, facts.cid->bytes, sizeof info->cid);
-    info->cardinality = vst3::kManyInstances;
-    std::snprintf(info->category, sizeof info->category, "%s", facts.category);
+    FillCommon(facts, *info);
     CopyToUtf16(facts.name, info->name, 64);
     info->classFlags = facts.flags;
     std::snprintf(info->subCategories, sizeof info->subCategories, "%s", facts.subCategories);
@@ -136,6 +127,15 @@ class Factory final : public vst3::IPluginFactory3 {
   vst3::tresult VST3_CALL setHostContext(vst3::FUnknown*) override { return vst3::kResultOk; }
 
  private:
+  // What all three class-info records share, the rest zeroed.
+  template <typename Record>
+  static void FillCommon(const ClassFacts& facts, Record& info) {
+    std::memset(&info, 0, sizeof info);
+    std::memcpy(info.cid, facts.cid->bytes, sizeof info.cid);
+    info.cardinality = vst3::kManyInstances;
+    std::snprintf(info.category, sizeof info.category, "%s", facts.category);
+  }
+
   static std::unique_ptr<IProcessorBase> Model() {
     PlugLock lock(ModuleLock());
     return CreatePluginModel();

@@ -84,7 +84,7 @@ vst3::tresult Vst3Processor::initialize(vst3::FUnknown*) {
 }
 
 vst3::tresult Vst3Processor::terminate() {
-  disconnect(peer_);
+  peer_.Disconnect(peer_.Peer());
   return vst3::kResultOk;
 }
 
@@ -335,21 +335,6 @@ void Vst3Processor::ReportChanges(vst3::IParameterChanges* out) {
 
 vst3::uint32 Vst3Processor::getTailSamples() {
   return 0;
-}
-
-vst3::tresult Vst3Processor::connect(vst3::IConnectionPoint* other) {
-  if (other == nullptr) return vst3::kInvalidArgument;
-  if (peer_ != nullptr) return vst3::kResultFalse;
-  peer_ = other;
-  peer_->addRef();
-  return vst3::kResultOk;
-}
-
-vst3::tresult Vst3Processor::disconnect(vst3::IConnectionPoint* other) {
-  if (other == nullptr || other != peer_) return vst3::kInvalidArgument;
-  peer_->release();
-  peer_ = nullptr;
-  return vst3::kResultOk;
 }
 
 vst3::tresult Vst3Processor::notify(vst3::IMessage*) {

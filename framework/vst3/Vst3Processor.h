@@ -7,6 +7,7 @@
 #include "framework/core/IProcessorBase.h"
 #include "framework/vst3/Vst3Abi.h"
 #include "framework/vst3/Vst3Parameters.h"
+#include "framework/vst3/Vst3PeerLink.h"
 
 // The processor component: the plug-in with its audio and event buses, its
 // state (the bytes every format saves) and its processing. Parameter points
@@ -59,8 +60,12 @@ class Vst3Processor final : public vst3::IComponent,
   vst3::uint32 VST3_CALL getProcessContextRequirements() override { return 0; }
 
   // IConnectionPoint: nothing passes between the halves but through the host.
-  vst3::tresult VST3_CALL connect(vst3::IConnectionPoint* other) override;
-  vst3::tresult VST3_CALL disconnect(vst3::IConnectionPoint* other) override;
+  vst3::tresult VST3_CALL connect(vst3::IConnectionPoint* other) override {
+    return peer_.Connect(other);
+  }
+  vst3::tresult VST3_CALL disconnect(vst3::IConnectionPoint* other) override {
+    return peer_.Disconnect(other);
+  }
   vst3::tresult VST3_CALL notify(vst3::IMessage* message) override;
 
  private:
@@ -87,7 +92,7 @@ class Vst3Processor final : public vst3::IComponent,
   const Vst3Description& description_;
   Vst3Parameters params_;
   int channels_ = 2;
-  vst3::IConnectionPoint* peer_ = nullptr;
+  Vst3PeerLink peer_;
   // One flag per parameter the plug-in changed during the block.
   std::atomic<bool> changed_[kMaxParams] = {};
   vst3::IParamValueQueue* queues_[kMaxQueues] = {};
