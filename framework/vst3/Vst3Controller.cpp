@@ -1,8 +1,11 @@
 #include "framework/vst3/Vst3Controller.h"
 
 #include <cmath>
+#include <cstring>
+#include <new>
 
 #include "framework/vst3/Vst3Streams.h"
+#include "framework/vst3/Vst3View.h"
 
 namespace {
 
@@ -11,8 +14,12 @@ constexpr int kMaxStateBytes = 1 << 20;
 }  // namespace
 
 Vst3Controller::Vst3Controller(std::unique_ptr<IProcessorBase> model,
-                               const Vst3Description& description)
-    : model_(std::move(model)), params_(*model_, description), controllerValues_(128, 0.0) {
+                               const Vst3Description& description, PluginEditorMaker makeEditor)
+    : model_(std::move(model)),
+      params_(*model_, description),
+      makeEditor_(makeEditor),
+      inGesture_(static_cast<size_t>(model_->NParams()), false),
+      controllerValues_(128, 0.0) {
   model_->SetHost(this);
   model_->ResetAllParameters();
 }
@@ -132,8 +139,16 @@ vst3::tresult Vst3Controller::setComponentHandler(vst3::IComponentHandler* handl
   return vst3::kResultOk;
 }
 
-vst3::IPlugView* Vst3Controller::createView(const char*) {
-  return nullptr;
+vst3::IPlugView* Vst3Controller::createView(const char* name) {
+  if (name == nullptr || std::strcmp(name, "editor") != 0 || makeEditor_ == nullptr ||
+      model_->EditorWidth() <= 0) {
+    return nullptr;
+  }
+  try {
+    return new Vst3View(this, *model_, makeEditor_);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
 
 vst3::tresult Vst3Controller::getMidiControllerAssignment(vst3::int32 busIndex, vst3::int16 channel,
@@ -155,15 +170,25 @@ vst3::tresult Vst3Controller::notify(vst3::IMessage*) {
 }
 
 void Vst3Controller::BeginParamGesture(int paramIndex) {
+  if (paramIndex < 0 || paramIndex >= model_->NParams()) return;
+  inGesture_[static_cast<size_t>(paramIndex)] = true;
   if (handler_ != nullptr) handler_->beginEdit(static_cast<vst3::ParamID>(paramIndex));
 }
 
 void Vst3Controller::NotifyParamChange(int paramIndex, double) {
-  if (handler_ != nullptr) {
-    handler_->performEdit(static_cast<vst3::ParamID>(paramIndex), params_.ToHost(paramIndex));
-  }
+  if (paramIndex < 0 || paramIndex >= model_->NParams() || handler_ == nullptr) return;
+  const auto id = static_cast<vst3::ParamID>(paramIndex);
+  const bool alone = !inGesture_[static_cast<size_t>(paramIndex)];
+  if (alone) handler_->beginEdit(id);
+  handler_->performEdit(id, params_.ToHost(paramIndex));
+  if (alone) handler_->endEdit(id);
 }
 
 void Vst3Controller::EndParamGesture(int paramIndex) {
+  // A release can end a gesture that no press began; the host hears only
+  // the ends of gestures it heard begin.
+  if (paramIndex < 0 || paramIndex >= model_->NParams()) return;
+  if (!inGesture_[static_cast<size_t>(paramIndex)]) return;
+  inGesture_[static_cast<size_t>(paramIndex)] = false;
   if (handler_ != nullptr) handler_->endEdit(static_cast<vst3::ParamID>(paramIndex));
 }

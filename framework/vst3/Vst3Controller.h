@@ -6,6 +6,7 @@
 
 #include "framework/core/IPluginHost.h"
 #include "framework/core/IProcessorBase.h"
+#include "framework/editor/PluginEditor.h"
 #include "framework/vst3/Vst3Abi.h"
 #include "framework/vst3/Vst3Parameters.h"
 #include "framework/vst3/Vst3PeerLink.h"
@@ -18,7 +19,9 @@ class Vst3Controller final : public vst3::IEditController,
                              public vst3::IConnectionPoint,
                              private IPluginHost {
  public:
-  Vst3Controller(std::unique_ptr<IProcessorBase> model, const Vst3Description& description);
+  // makeEditor is null where no window can be given: then there is no view.
+  Vst3Controller(std::unique_ptr<IProcessorBase> model, const Vst3Description& description,
+                 PluginEditorMaker makeEditor);
 
   // FUnknown
   vst3::tresult VST3_CALL queryInterface(const char* iid, void** obj) override;
@@ -73,8 +76,12 @@ class Vst3Controller final : public vst3::IEditController,
   std::atomic<vst3::uint32> refs_{1};
   std::unique_ptr<IProcessorBase> model_;
   Vst3Parameters params_;
+  PluginEditorMaker makeEditor_;
   vst3::IComponentHandler* handler_ = nullptr;
   Vst3PeerLink peer_;
+  // Parameters the editor holds in a gesture; a change outside one (a
+  // switch, the wheel, a typed value) reaches the host as a gesture of its own.
+  std::vector<bool> inGesture_;
   // The hidden controller parameters hold only what the host last set.
   std::vector<double> controllerValues_;
 };

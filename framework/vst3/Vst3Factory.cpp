@@ -6,6 +6,8 @@
 #include <new>
 
 #include "framework/core/PluginFactory.h"
+#include "framework/editor/PluginEditor.h"
+#include "framework/platform/EditorFactory.h"
 #include "framework/platform/Module.h"
 #include "framework/platform/PlugMutex.h"
 #include "framework/vst3/Vst3Controller.h"
@@ -109,8 +111,8 @@ class Factory final : public vst3::IPluginFactory3 {
       } else if (description.controllerCid.Is(cid)) {
         std::unique_ptr<IProcessorBase> model = Model();
         if (model == nullptr) return vst3::kNoInterface;
-        object =
-            static_cast<vst3::IEditController*>(new Vst3Controller(std::move(model), description));
+        object = static_cast<vst3::IEditController*>(new Vst3Controller(
+            std::move(model), description, PlatformOffersWindow() ? &CreatePluginEditor : nullptr));
       } else {
         return vst3::kNoInterface;
       }
