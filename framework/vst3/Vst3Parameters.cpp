@@ -85,7 +85,8 @@ double Vst3Parameters::ToCore(vst3::ParamID id, double hostValue) const {
   const int steps = StepCount(id);
   if (IsList(id)) return p->ToNormalized(description_.list.valueOf(StepOf(hostValue, steps)));
   if (steps > 0) return static_cast<double>(StepOf(hostValue, steps)) / steps;
-  return hostValue;
+  // Normalised values are 0..1; the core keeps what it is given below 0.
+  return hostValue > 0.0 ? (hostValue < 1.0 ? hostValue : 1.0) : 0.0;
 }
 
 double Vst3Parameters::ToHost(int paramIndex) const {

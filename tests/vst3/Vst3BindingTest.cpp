@@ -371,6 +371,11 @@ TEST(Vst3Process, FlushesOddBuffersAndBlockSizesAreAnsweredCleanly) {
     EXPECT_EQ(plugin.ProcessBlock(io, nulls, frames), vst3::kResultOk);
   }
   for (float s : l) ASSERT_TRUE(std::isfinite(s));
+  // Values outside 0..1 are taken as the nearest end.
+  plugin.controller->setParamNormalized(2, -3.0);
+  EXPECT_EQ(plugin.controller->getParamNormalized(2), 0.0);
+  plugin.controller->setParamNormalized(2, 7.0);
+  EXPECT_EQ(plugin.controller->getParamNormalized(2), 1.0);
   plugin.changes.Add(0, 100000, 0.5);
   plugin.changes.Add(1, -5, std::nan(""));
   EXPECT_EQ(plugin.ProcessBlock(io, io, 64), vst3::kResultOk);
