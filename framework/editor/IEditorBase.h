@@ -87,6 +87,9 @@ class IEditorBase {
   // The host's idle call, on its user-interface thread without the plug-in
   // lock. A window whose system gives it no timer of its own ticks here.
   virtual void IdleEditorWindow() {}
+  // A file descriptor that turns readable when the open window has input for
+  // IdleEditorWindow, for hosts that lend their event loop; -1 for none.
+  virtual int EventFd() { return -1; }
   // Whether OpenEditorWindow can give a window on this platform; a plug-in
   // reports an editor to its host only then.
   virtual bool OffersWindow() const { return true; }

@@ -32,6 +32,7 @@ class IEditorX11 : public IEditorRaster {
   void CloseEditorWindow() override;
   void* WindowHandle() override;
   void IdleEditorWindow() override;
+  int EventFd() override { return window_.ConnectionFd(); }
 
   // For tests and benchmarks.
   x11::X11EditorWindow& Window() { return window_; }

@@ -588,6 +588,11 @@ int X11EditorWindow::PeriodMs() const {
   return impl_->periodMs_;
 }
 
+int X11EditorWindow::ConnectionFd() const {
+  std::lock_guard<std::mutex> lock(impl_->mutex_);
+  return impl_->display_ != nullptr ? ConnectionNumber(impl_->display_) : -1;
+}
+
 int X11EditorWindow::ErrorsCaught() const {
   std::lock_guard<std::mutex> lock(impl_->mutex_);
   return impl_->errorsCaught_;

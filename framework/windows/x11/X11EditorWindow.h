@@ -54,6 +54,8 @@ class X11EditorWindow {
   void AllowSharedMemory(bool allow);
   bool UsesSharedMemory() const;
   int PeriodMs() const;
+  // The X connection's descriptor while open, else -1.
+  int ConnectionFd() const;
   // X errors caught on this window's connection since it opened.
   int ErrorsCaught() const;
 
