@@ -3,7 +3,7 @@
 // intervals, and the MIDI controllers of the parameter chart.
 
 #include "effect/CorvalentParameters.h"
-#include "effect/PitchMapping.h"
+#include "effect/dsp/PitchMapping.h"
 #include "framework/vst3/Vst3PluginMain.h"
 
 namespace {

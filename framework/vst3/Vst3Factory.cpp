@@ -7,9 +7,9 @@
 
 #include "framework/core/PluginFactory.h"
 #include "framework/editor/PluginEditor.h"
-#include "framework/platform/EditorFactory.h"
-#include "framework/platform/Module.h"
-#include "framework/platform/PlugMutex.h"
+#include "framework/windows/EditorFactory.h"
+#include "framework/os/Module.h"
+#include "framework/os/PlugMutex.h"
 #include "framework/vst3/Vst3Controller.h"
 #include "framework/vst3/Vst3Parameters.h"
 #include "framework/vst3/Vst3PluginMain.h"

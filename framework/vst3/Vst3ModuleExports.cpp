@@ -1,7 +1,7 @@
 // The module's exports: the factory and the load and unload calls the
 // platforms' hosts make. Nothing needs setting up, so the calls only answer.
 
-#include "framework/platform/Module.h"
+#include "framework/os/Module.h"
 #include "framework/vst3/Vst3Abi.h"
 #include "framework/vst3/Vst3Factory.h"
 
