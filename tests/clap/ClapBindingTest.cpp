@@ -359,6 +359,7 @@ TEST(ClapProcess, RefusesBadBlocksAndRunsAgainAfterARestart) {
   plugin.events.AddRaw({16, 0, 0, 0, 0, 0, 0, 0, 0, 0, clap::kEventParamValue, 0, 0, 0, 0, 0});
   plugin.events.AddParam(0, 0, 0.1);
   EXPECT_EQ(plugin.ProcessBlock(0), clap::kProcessContinue);
+  plugin.events.Clear();
   EXPECT_EQ(plugin.Value(0), 0.1);
   EXPECT_EQ(plugin.ProcessBlock(kMaxFrames), clap::kProcessContinue);
   plugin.Deactivate();

@@ -169,9 +169,7 @@ int32_t Instance::ProcessBlock(uint32_t frames) {
   clap::AudioBuffer input{ins, nullptr, 2, 0, 0};
   clap::AudioBuffer outputBuffer{outs, nullptr, 2, 0, 0};
   clap::Process p{-1, frames, nullptr, &input, &outputBuffer, 1, 1, events.List(), output.List()};
-  const int32_t status = plugin_->process(plugin_, &p);
-  events.Clear();
-  return status;
+  return plugin_->process(plugin_, &p);
 }
 
 Stereo Instance::Process(const Stereo& input, uint32_t blockFrames) {
@@ -183,6 +181,7 @@ Stereo Instance::Process(const Stereo& input, uint32_t blockFrames) {
     std::copy(input.left.begin() + from, input.left.begin() + to, in[0].begin());
     std::copy(input.right.begin() + from, input.right.begin() + to, in[1].begin());
     ProcessBlock(static_cast<uint32_t>(frames));
+    events.Clear();
     std::copy_n(out[0].begin(), frames, result.left.begin() + from);
     std::copy_n(out[1].begin(), frames, result.right.begin() + from);
   }

@@ -99,6 +99,7 @@ class Instance {
   // Runs the signal through in blocks of blockFrames (at most kMaxFrames);
   // the events go with the first block, and what the plug-in pushed is kept.
   Stereo Process(const Stereo& input, uint32_t blockFrames);
+  // One block of the buffers below with the events as they stand.
   int32_t ProcessBlock(uint32_t frames);
 
   double Value(clap::Id id) const;
