@@ -106,7 +106,7 @@ TestHost::TestHost() {
   params_.clear = [](const clap::Host* h, clap::Id, uint32_t) {
     HostOf(h).calls.push_back("clear");
   };
-  params_.requestFlush = [](const clap::Host* h) { HostOf(h).calls.push_back("request_flush"); };
+  params_.requestFlush = [](const clap::Host* h) { ++HostOf(h).flushRequests; };
   state_.markDirty = [](const clap::Host* h) { HostOf(h).calls.push_back("mark_dirty"); };
   timerSupport_.registerTimer = [](const clap::Host* h, uint32_t period, clap::Id* id) {
     TestHost& self = HostOf(h);

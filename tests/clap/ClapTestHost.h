@@ -4,6 +4,7 @@
 // what it was asked), and drives one instance with its own buffers, event
 // lists and memory streams.
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -64,9 +65,11 @@ class TestHost {
   TestHost();
   const clap::Host* Record() const { return &host_; }
 
-  // Calls the plug-in made into the host, by name ("get_extension:clap.params",
-  // "request_flush", "rescan", "register_timer", ...).
+  // Calls the plug-in made into the host on the main thread, by name
+  // ("get_extension:clap.params", "rescan", "register_timer", ...), and the
+  // flush requests, which may come from any thread.
   std::vector<std::string> calls;
+  std::atomic<int> flushRequests{0};
   std::map<clap::Id, uint32_t> timers;  // id -> period
 
  private:
