@@ -349,7 +349,6 @@ int32_t ClapPlugin::Process(const clap::Process* process) {
     ApplyEvent(event);
   }
   run(position, frames);
-  if (frames == 0 && count > 0) run(0, 0);
 
   out->constantMask = 0;
   processOut_ = nullptr;
