@@ -227,7 +227,7 @@ bool Instance::Load(const std::vector<uint8_t>& bytes, size_t step) {
       &memory, [](const clap::IStream* s, void* buffer, uint64_t size) {
         auto& m = *static_cast<Memory*>(s->ctx);
         const size_t n = std::min({static_cast<size_t>(size), m.step, m.bytes.size() - m.position});
-        std::memcpy(buffer, m.bytes.data() + m.position, n);
+        if (n > 0) std::memcpy(buffer, m.bytes.data() + m.position, n);
         m.position += n;
         return static_cast<int64_t>(n);
       }};
