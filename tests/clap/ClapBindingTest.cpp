@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/clap/ClapTestHost.h"
@@ -339,6 +341,35 @@ TEST(ClapProcess, ControlChangesActAtTheirFrameAndAreReportedUnrecorded) {
     values.emplace_back(e.time, e.paramId);
   }
   EXPECT_EQ(values, (std::vector<std::pair<uint32_t, clap::Id>>{{0, 0}, {300, 5}}));
+}
+
+// The audio thread processes with automation while the main thread reads
+// values and saves and loads states: each load arrives whole, and the last
+// one stands once the audio thread stops.
+TEST(ClapProcess, MainThreadStatesMeetTheAudioThreadSafely) {
+  Instance plugin;
+  ASSERT_TRUE(plugin.Activate());
+  QueueSetting(plugin.events);
+  plugin.Flush(plugin.events);
+  plugin.events.Clear();
+  const std::vector<uint8_t> setting = plugin.Save();
+  std::atomic<bool> stop{false};
+  std::thread audio([&] {
+    for (long block = 0; !stop; ++block) {
+      plugin.ProcessBlock(64);
+      for (float sample : plugin.out[0]) ASSERT_TRUE(std::isfinite(sample));
+    }
+  });
+  lv2test::VstInstance defaults;
+  const std::vector<uint8_t> initial = defaults.GetChunk(false);
+  for (int i = 0; i < 200; ++i) {
+    for (clap::Id id = 0; id < 7; ++id) plugin.Value(id);
+    EXPECT_FALSE(plugin.Save().empty());
+    EXPECT_TRUE(plugin.Load(i % 2 == 0 ? initial : setting));
+  }
+  stop = true;
+  audio.join();
+  EXPECT_EQ(plugin.Save(), setting);
 }
 
 TEST(ClapProcess, RefusesBadBlocksAndRunsAgainAfterARestart) {
