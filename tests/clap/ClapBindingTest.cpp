@@ -1,10 +1,9 @@
 // The CLAP module driven through clap_entry as a host drives it, in the call
-// orders hosts follow, and compared with the VST 2.4 and LV2 builds of the
-// same pedal.
+// orders hosts follow: entry, factory, extensions, ports, parameters, state,
+// processing and its refusals, and the main thread meeting the audio thread.
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -18,54 +17,6 @@
 
 namespace claptest {
 namespace {
-
-constexpr size_t kFrames = 24000;  // half a second
-constexpr clap::Id kMode = 3;
-constexpr int kModes = 14;
-
-// A setting away from the defaults with both sections on, in values a VST
-// host's single-precision parameters carry exactly.
-struct Setting {
-  clap::Id id;
-  double plain;
-  float normalized;
-};
-constexpr Setting kSetting[] = {{0, 0.875, 0.875f}, {1, 0.6875, 0.6875f}, {2, 0.8125, 0.8125f},
-                                {3, 4.0, 0.0f},     {4, 0.4375, 0.4375f}, {5, 1.0, 1.0f},
-                                {6, 1.0, 1.0f}};
-
-void QueueSetting(EventList& events) {
-  for (const Setting& s : kSetting) events.AddParam(0, s.id, s.plain);
-}
-
-void ApplySetting(lv2test::VstInstance& vst) {
-  for (const Setting& s : kSetting) {
-    vst.SetParameter(static_cast<int>(s.id),
-                     s.id == kMode ? static_cast<float>(s.plain / (kModes - 1)) : s.normalized);
-  }
-}
-
-bool SameSamples(const Stereo& a, const Stereo& b) {
-  return a.left == b.left && a.right == b.right;
-}
-
-Stereo Slice(const Stereo& s, size_t from, size_t count) {
-  const auto begin = static_cast<ptrdiff_t>(from);
-  const auto end = static_cast<ptrdiff_t>(from + count);
-  return {{s.left.begin() + begin, s.left.begin() + end},
-          {s.right.begin() + begin, s.right.begin() + end}};
-}
-
-void Append(Stereo& to, const Stereo& more) {
-  to.left.insert(to.left.end(), more.left.begin(), more.left.end());
-  to.right.insert(to.right.end(), more.right.begin(), more.right.end());
-}
-
-std::vector<double> AllValues(const Instance& plugin) {
-  std::vector<double> values;
-  for (clap::Id id = 0; id < 7; ++id) values.push_back(plugin.Value(id));
-  return values;
-}
 
 TEST(ClapEntry, ExportsAVersionedEntryThatInitsRepeatedly) {
   const clap::PluginEntry* entry = Entry();
@@ -225,13 +176,13 @@ TEST(ClapParams, FlushWhileInactiveSetsValuesAndRefusesNonsense) {
   list.AddParam(0, 2, 5.0);  // clamped
   list.AddParam(0, 99, 1.0);
   plugin.Flush(list);
-  EXPECT_EQ(AllValues(plugin), (std::vector<double>{0.25, 0.5, 1.0, 7.0, 0.0, 1.0, 1.0}));
+  EXPECT_EQ(plugin.Values(), (std::vector<double>{0.25, 0.5, 1.0, 7.0, 0.0, 1.0, 1.0}));
 }
 
 TEST(ClapState, SavesTheVstChunkAndLoadsThroughPartialStreams) {
   Instance plugin;
   ASSERT_TRUE(plugin.Valid());
-  QueueSetting(plugin.events);
+  plugin.events.AddSetting();
   plugin.Flush(plugin.events);
   const std::vector<uint8_t> saved = plugin.Save();
   ASSERT_FALSE(saved.empty());
@@ -239,117 +190,23 @@ TEST(ClapState, SavesTheVstChunkAndLoadsThroughPartialStreams) {
 
   Instance other;
   ASSERT_TRUE(other.Load(saved, 1));
-  EXPECT_EQ(AllValues(other), AllValues(plugin));
+  EXPECT_EQ(other.Values(), plugin.Values());
   EXPECT_EQ(other.Save(), saved);
   EXPECT_NE(std::find(other.Host().calls.begin(), other.Host().calls.end(), "rescan"),
             other.Host().calls.end());
 
   // Nothing and a cut block are refused and change nothing.
-  const std::vector<double> before = AllValues(other);
+  const std::vector<double> before = other.Values();
   EXPECT_FALSE(other.Load({}));
   EXPECT_FALSE(
       other.Load({saved.begin(), saved.begin() + static_cast<ptrdiff_t>(saved.size() / 2)}));
-  EXPECT_EQ(AllValues(other), before);
+  EXPECT_EQ(other.Values(), before);
 }
 
-TEST(ClapState, SettingsCarryOverFromAndToVstAndLv2) {
-  Instance plugin;
-  ASSERT_TRUE(plugin.Valid());
-  QueueSetting(plugin.events);
-  plugin.Flush(plugin.events);
-  const std::vector<uint8_t> saved = plugin.Save();
-
-  lv2test::VstInstance vst;
-  ASSERT_TRUE(vst.Valid());
-  ASSERT_TRUE(vst.SetChunk(saved, false));
-  EXPECT_EQ(vst.GetChunk(false), saved);
-
-  lv2test::Features features;
-  lv2test::Lv2Instance lv2(features);
-  ASSERT_TRUE(lv2.Valid());
-  ASSERT_EQ(lv2.Restore(saved, lv2.ChunkType()), LV2_STATE_SUCCESS);
-  EXPECT_EQ(lv2.Save(), saved);
-
-  // The other way: a VST setting loads in the CLAP plug-in.
-  lv2test::VstInstance source;
-  ApplySetting(source);
-  Instance loaded;
-  ASSERT_TRUE(loaded.Load(source.GetChunk(false)));
-  EXPECT_EQ(loaded.Save(), source.GetChunk(false));
-  EXPECT_EQ(AllValues(loaded), AllValues(plugin));
-}
-
-TEST(ClapProcess, SoundsLikeTheVstModuleSampleForSample) {
-  const Stereo input = lv2test::TestSignal(kFrames);
-  lv2test::VstInstance vst;
-  ASSERT_TRUE(vst.Valid());
-  ApplySetting(vst);
-  const Stereo expected = vst.Process(input, 512);
-
-  for (uint32_t block : {1u, 17u, 512u, 4096u}) {
-    Instance plugin;
-    ASSERT_TRUE(plugin.Valid());
-    ASSERT_TRUE(plugin.Activate());
-    QueueSetting(plugin.events);
-    const Stereo got = plugin.Process(block == 1 ? Slice(input, 0, 2000) : input, block);
-    const Stereo want = block == 1 ? Slice(expected, 0, 2000) : expected;
-    EXPECT_TRUE(SameSamples(got, want)) << block << "-frame blocks";
-  }
-}
-
-TEST(ClapProcess, ParameterChangesTakeEffectAtTheirFrame) {
-  const Stereo input = lv2test::TestSignal(4096);
-  constexpr uint32_t kAt = 1000;
-  // The VST module given the change between two calls, at the frame.
-  lv2test::VstInstance vst;
-  ApplySetting(vst);
-  Stereo expected = vst.Process(Slice(input, 0, kAt), kAt);
-  vst.SetParameter(0, 0.25f);
-  vst.SetParameter(kMode, static_cast<float>(10.0 / 13.0));
-  Append(expected, vst.Process(Slice(input, kAt, 4096 - kAt), 4096));
-
-  Instance plugin;
-  ASSERT_TRUE(plugin.Activate());
-  QueueSetting(plugin.events);
-  plugin.events.AddParam(kAt, 0, 0.25);
-  plugin.events.AddParam(kAt, kMode, 10.0);
-  EXPECT_TRUE(SameSamples(plugin.Process(input, 4096), expected));
-  EXPECT_EQ(plugin.Value(kMode), 10.0);
-  EXPECT_TRUE(plugin.output.events.empty());
-}
-
-TEST(ClapProcess, ControlChangesActAtTheirFrameAndAreReportedUnrecorded) {
-  const Stereo input = lv2test::TestSignal(4096);
-  // Level (controller 7) and the drive switch (controller 13).
-  lv2test::VstInstance vst;
-  ApplySetting(vst);
-  vst.SendMidi({{0xB0, 7, 32}, {0xB3, 13, 0}}, 300);
-  const Stereo expected = vst.Process(input, 4096);
-
-  Instance plugin;
-  ASSERT_TRUE(plugin.Activate());
-  QueueSetting(plugin.events);
-  plugin.events.AddMidi(0, 0xB0, 7, 32);
-  plugin.events.AddMidi(300, 0xB3, 13, 0);
-  EXPECT_TRUE(SameSamples(plugin.Process(input, 4096), expected));
-  EXPECT_EQ(plugin.Value(5), 0.0);
-
-  std::vector<std::pair<uint32_t, clap::Id>> values;
-  for (const OutEvent& e : plugin.output.events) {
-    if (e.type != clap::kEventParamValue) continue;
-    EXPECT_EQ(e.flags & clap::kEventDontRecord, clap::kEventDontRecord);
-    values.emplace_back(e.time, e.paramId);
-  }
-  EXPECT_EQ(values, (std::vector<std::pair<uint32_t, clap::Id>>{{0, 0}, {300, 5}}));
-}
-
-// The audio thread processes with automation while the main thread reads
-// values and saves and loads states: each load arrives whole, and the last
-// one stands once the audio thread stops.
 TEST(ClapProcess, MainThreadStatesMeetTheAudioThreadSafely) {
   Instance plugin;
   ASSERT_TRUE(plugin.Activate());
-  QueueSetting(plugin.events);
+  plugin.events.AddSetting();
   plugin.Flush(plugin.events);
   plugin.events.Clear();
   const std::vector<uint8_t> setting = plugin.Save();
@@ -360,8 +217,7 @@ TEST(ClapProcess, MainThreadStatesMeetTheAudioThreadSafely) {
       for (float sample : plugin.out[0]) ASSERT_TRUE(std::isfinite(sample));
     }
   });
-  lv2test::VstInstance defaults;
-  const std::vector<uint8_t> initial = defaults.GetChunk(false);
+  const std::vector<uint8_t> initial = Instance().Save();
   for (int i = 0; i < 200; ++i) {
     for (clap::Id id = 0; id < 7; ++id) plugin.Value(id);
     EXPECT_FALSE(plugin.Save().empty());

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <string>
+
+#include "tools/HostPlatform.h"
 
 namespace claptest {
 
@@ -9,10 +13,16 @@ const char* ModulePath() {
   return CORVALENT_CLAP_MODULE_PATH;
 }
 
+// The entry is a data symbol; the loader hands out its address as it does a
+// function's.
 const clap::PluginEntry* Entry() {
-  static const lv2test::SharedObject module(ModulePath());
-  return module.Loaded() ? static_cast<const clap::PluginEntry*>(module.Symbol("clap_entry"))
-                         : nullptr;
+  static const std::unique_ptr<render::PluginModule> module = [] {
+    std::string error;
+    return render::LoadPluginModule(ModulePath(), error);
+  }();
+  return module != nullptr
+             ? reinterpret_cast<const clap::PluginEntry*>(module->EntryPointNamed("clap_entry"))
+             : nullptr;
 }
 
 // ---- Event lists ----
@@ -27,6 +37,10 @@ EventList::EventList() {
     return index < events.size() ? reinterpret_cast<const clap::EventHeader*>(events[index].data())
                                  : nullptr;
   };
+}
+
+void EventList::AddSetting() {
+  for (const Setting& s : kSetting) AddParam(0, s.id, s.plain);
 }
 
 void EventList::AddRaw(const std::vector<uint8_t>& bytes) {
@@ -191,6 +205,12 @@ Stereo Instance::Process(const Stereo& input, uint32_t blockFrames) {
 double Instance::Value(clap::Id id) const {
   double value = -1.0;
   return params_->getValue(plugin_, id, &value) ? value : -1.0;
+}
+
+std::vector<double> Instance::Values() const {
+  std::vector<double> values;
+  for (clap::Id id = 0; id < params_->count(plugin_); ++id) values.push_back(Value(id));
+  return values;
 }
 
 void Instance::Flush(const EventList& list) {

@@ -11,13 +11,32 @@
 #include <vector>
 
 #include "framework/clap/ClapAbi.h"
-#include "tests/lv2/Lv2TestHost.h"
 
 namespace claptest {
 
-using lv2test::Stereo;
-constexpr double kSampleRate = lv2test::kSampleRate;
+constexpr double kSampleRate = 48000.0;
+
+// Two channels of audio, frame by frame.
+struct Stereo {
+  std::vector<float> left;
+  std::vector<float> right;
+  size_t Frames() const { return left.size(); }
+};
 constexpr uint32_t kMaxFrames = 4096;
+
+constexpr clap::Id kMode = 3;
+constexpr int kModes = 14;
+
+// A setting away from the defaults with both sections on, in values a VST
+// host's single-precision parameters carry exactly.
+struct Setting {
+  clap::Id id;
+  double plain;
+  float normalized;
+};
+constexpr Setting kSetting[] = {{0, 0.875, 0.875f}, {1, 0.6875, 0.6875f}, {2, 0.8125, 0.8125f},
+                                {3, 4.0, 0.0f},     {4, 0.4375, 0.4375f}, {5, 1.0, 1.0f},
+                                {6, 1.0, 1.0f}};
 
 // The module's entry record, loaded once per test program; null when the
 // module or its symbol is missing.
@@ -29,6 +48,8 @@ const char* ModulePath();
 class EventList {
  public:
   EventList();
+  // The setting above, at frame 0.
+  void AddSetting();
   void Clear() { events_.clear(); }
   void AddParam(uint32_t time, clap::Id id, double value);
   void AddMidi(uint32_t time, uint8_t status, uint8_t data1, uint8_t data2);
@@ -106,6 +127,7 @@ class Instance {
   int32_t ProcessBlock(uint32_t frames);
 
   double Value(clap::Id id) const;
+  std::vector<double> Values() const;
   void Flush(const EventList& in);
 
   // The state through memory streams that move at most step bytes per call.

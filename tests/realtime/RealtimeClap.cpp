@@ -17,6 +17,7 @@
 
 #include "tests/clap/ClapTestHost.h"
 #include "tests/realtime/AudioLoop.h"
+#include "tools/DemoSignal.h"
 
 namespace {
 
@@ -116,7 +117,8 @@ int main(int argc, char** argv) {
   }
   std::printf("%s, %d-frame blocks at %.0f Hz, %.1f s per scenario\n", claptest::ModulePath(),
               rt::kBlockFrames, claptest::kSampleRate, seconds);
-  const claptest::Stereo signal = lv2test::TestSignal(static_cast<size_t>(claptest::kSampleRate));
+  const render::AudioData riff = render::MakeDemoRiff(claptest::kSampleRate);
+  const claptest::Stereo signal{riff.channels[0], riff.channels[0]};
   bool allZero = true;
   for (const Scenario& scenario : kScenarios) allZero &= RunScenario(scenario, seconds, signal);
   return rt::Verdict(allZero);
