@@ -74,9 +74,8 @@ class FuzzClapInstance {
                            return reinterpret_cast<const clap::EventHeader*>(
                                (*static_cast<List*>(l->ctx)->events)[i].data());
                          }};
-    clap::OutputEvents out{nullptr, [](const clap::OutputEvents*, const clap::EventHeader*) {
-                             return true;
-                           }};
+    clap::OutputEvents out{
+        nullptr, [](const clap::OutputEvents*, const clap::EventHeader*) { return true; }};
     float left[kFrames], right[kFrames], outLeft[kFrames] = {}, outRight[kFrames] = {};
     for (int i = 0; i < kFrames; ++i) {
       left[i] = right[i] = 0.5f * std::sin(0.05f * static_cast<float>(i));
