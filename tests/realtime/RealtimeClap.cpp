@@ -115,6 +115,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "realtime_clap: no clap_entry in %s\n", claptest::ModulePath());
     return 2;
   }
+  if (!rt::WatchModule(claptest::Entry())) {
+    std::fprintf(stderr, "realtime_clap: cannot watch the lock and heap calls of %s\n",
+                 claptest::ModulePath());
+    return 2;
+  }
   std::printf("%s, %d-frame blocks at %.0f Hz, %.1f s per scenario\n", claptest::ModulePath(),
               rt::kBlockFrames, claptest::kSampleRate, seconds);
   const render::AudioData riff = render::MakeDemoRiff(claptest::kSampleRate);
