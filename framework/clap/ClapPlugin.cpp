@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#if !defined(_WIN32)
+#include <pthread.h>
+#endif
 #include <vector>
 
 #include "framework/core/IProcessorBase.h"
@@ -17,6 +20,19 @@ constexpr int kMaxParams = 64;
 constexpr const char* kWindowApi = clap::kWindowApiWin32;
 #else
 constexpr const char* kWindowApi = clap::kWindowApiX11;
+#endif
+
+// Which thread runs: winpthreads may allocate when a thread first asks for
+// its own id the standard way, so Windows asks the system.
+#if defined(_WIN32)
+extern "C" __declspec(dllimport) unsigned long __stdcall GetCurrentThreadId();
+uintptr_t CurrentThread() {
+  return GetCurrentThreadId();
+}
+#else
+uintptr_t CurrentThread() {
+  return static_cast<uintptr_t>(pthread_self());
+}
 #endif
 
 bool SameText(const char* a, const char* b) {
@@ -284,7 +300,7 @@ const void* ClapPlugin::Extension(const char* id) const {
 }
 
 bool ClapPlugin::OnAudioThread() const {
-  return processingThread_.load(std::memory_order_acquire) == std::this_thread::get_id();
+  return processingThread_.load(std::memory_order_acquire) == CurrentThread();
 }
 
 // ---- Processing ----
@@ -309,7 +325,7 @@ int32_t ClapPlugin::Process(const clap::Process* process) {
     }
   }
 
-  processingThread_.store(std::this_thread::get_id(), std::memory_order_release);
+  processingThread_.store(CurrentThread(), std::memory_order_release);
   const clap::OutputEvents* outEvents =
       process->outEvents != nullptr && process->outEvents->tryPush != nullptr ? process->outEvents
                                                                               : nullptr;
@@ -352,7 +368,7 @@ int32_t ClapPlugin::Process(const clap::Process* process) {
 
   out->constantMask = 0;
   processOut_ = nullptr;
-  processingThread_.store(std::thread::id(), std::memory_order_release);
+  processingThread_.store(0, std::memory_order_release);
   return clap::kProcessContinue;
 }
 

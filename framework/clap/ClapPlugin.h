@@ -5,7 +5,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <thread>
 
 #include "framework/clap/ClapAbi.h"
 #include "framework/clap/ClapParams.h"
@@ -80,7 +79,7 @@ class ClapPlugin final : public IPluginHost {
 
   // The thread inside process, and the output list and block position
   // notices from the processing go to meanwhile (audio thread only).
-  std::atomic<std::thread::id> processingThread_{};
+  std::atomic<uintptr_t> processingThread_{0};
   const clap::OutputEvents* processOut_ = nullptr;
   uint32_t spanStart_ = 0;
   // Editor gestures and changes the host has yet to hear of, one bit per
