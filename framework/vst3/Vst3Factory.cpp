@@ -7,13 +7,13 @@
 
 #include "framework/core/PluginFactory.h"
 #include "framework/editor/PluginEditor.h"
-#include "framework/windows/EditorFactory.h"
 #include "framework/os/Module.h"
 #include "framework/os/PlugMutex.h"
 #include "framework/vst3/Vst3Controller.h"
 #include "framework/vst3/Vst3Parameters.h"
 #include "framework/vst3/Vst3PluginMain.h"
 #include "framework/vst3/Vst3Processor.h"
+#include "framework/windows/EditorFactory.h"
 
 namespace {
 

@@ -1,0 +1,35 @@
+#pragma once
+// What a module built with the CLAP entry point supplies besides CreatePlugin
+// (and, for its editor, CreatePluginEditor): how the plug-in presents itself
+// to CLAP hosts.
+
+#include "framework/core/PluginFactory.h"
+
+// A parameter the host should see as a list of named entries, whatever its
+// kind in the plug-in: entry e is the normalised value e / (count - 1), and a
+// normalised value v is entry trunc(v * (count - 1)).
+struct ClapListParameter {
+  int paramIndex;
+  int count;
+  const char* (*entryText)(int entry);
+};
+
+struct ClapDescription {
+  const char* id;  // reverse-domain, never changed
+  const char* name;
+  const char* vendor;
+  const char* version;          // "major.minor.patch"
+  const char* description;      // one line
+  const char* const* features;  // ended by a null pointer
+  const ClapListParameter* lists;
+  int listCount;
+};
+
+const ClapDescription& ClapPluginDescription();
+
+// The module's entry record, the one symbol the module exports.
+#if defined(_WIN32)
+#define CORVALENT_CLAP_EXPORT __declspec(dllexport)
+#else
+#define CORVALENT_CLAP_EXPORT __attribute__((visibility("default")))
+#endif
