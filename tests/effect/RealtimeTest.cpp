@@ -20,7 +20,9 @@ constexpr std::size_t kHeader = alignof(std::max_align_t);
 
 }  // namespace
 
-void* operator new(std::size_t size) {
+// Kept out of line: inlined into the test's own allocations, the compiler
+// would take the header arithmetic for reads outside the caller's object.
+[[gnu::noinline]] void* operator new(std::size_t size) {
   auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
   if (!block) throw std::bad_alloc();
   *reinterpret_cast<std::size_t*>(block) = size;
@@ -29,7 +31,7 @@ void* operator new(std::size_t size) {
   return block + kHeader;
 }
 
-void operator delete(void* p) noexcept {
+[[gnu::noinline]] void operator delete(void* p) noexcept {
   if (!p) return;
   auto* block = static_cast<unsigned char*>(p) - kHeader;
   gLiveBytes -= static_cast<long long>(*reinterpret_cast<std::size_t*>(block));
