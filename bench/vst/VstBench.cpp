@@ -17,14 +17,6 @@
 
 namespace {
 
-vst::VstIntPtr SilentHost(vst::AEffect*, vst::VstInt32 opcode, vst::VstInt32, vst::VstIntPtr,
-                          void* ptr, float) {
-  if (opcode == vst::audioMasterGetProductString && ptr != nullptr) {
-    std::strcpy(static_cast<char*>(ptr), "vst_bench");
-  }
-  return 0;
-}
-
 constexpr double kRate = 48000.0;
 
 // Resident memory of this process in bytes, where the system tells it.
@@ -40,7 +32,7 @@ long ResidentBytes() {
 
 void BM_CreateOpenClose(benchmark::State& state) {
   for (auto _ : state) {
-    vst::AEffect* e = VSTPluginMain(&SilentHost);
+    vst::AEffect* e = VSTPluginMain(&QuietHost);
     OpenAndStart(e, kRate, 1024);
     DispatchTo(e, vst::effClose);
   }
@@ -58,7 +50,7 @@ void BM_LoadModuleCreateOpenClose(benchmark::State& state) {
       state.SkipWithError(error.c_str());
       return;
     }
-    vst::AEffect* e = module->EntryPoint()(&SilentHost);
+    vst::AEffect* e = module->EntryPoint()(&QuietHost);
     OpenAndStart(e, kRate, 1024);
     DispatchTo(e, vst::effClose);
   }
@@ -77,7 +69,7 @@ void BM_SixteenInstancesMemory(benchmark::State& state) {
     std::vector<float> buffer(1024, 0.1f);
     float* channels[2] = {buffer.data(), buffer.data()};
     for (vst::AEffect*& e : effects) {
-      e = VSTPluginMain(&SilentHost);
+      e = VSTPluginMain(&QuietHost);
       OpenAndStart(e, kRate, 1024);
       // Touch every buffer an instance uses, as a running host would.
       for (int i = 0; i < 64; ++i) e->processReplacing(e, channels, channels, 1024);
@@ -102,7 +94,7 @@ std::vector<float> Tone(int frames) {
 // The host's call: single-precision buffers through the binding.
 void BM_ProcessReplacing(benchmark::State& state) {
   const int frames = static_cast<int>(state.range(0));
-  vst::AEffect* e = VSTPluginMain(&SilentHost);
+  vst::AEffect* e = VSTPluginMain(&QuietHost);
   OpenAndStart(e, kRate, frames);
   std::vector<float> in = Tone(frames), outLeft(in.size()), outRight(in.size());
   float* ins[2] = {in.data(), in.data()};
@@ -118,7 +110,7 @@ BENCHMARK(BM_ProcessReplacing)->Arg(64)->Arg(256)->Arg(1024);
 
 void BM_ProcessDoubleReplacing(benchmark::State& state) {
   const int frames = static_cast<int>(state.range(0));
-  vst::AEffect* e = VSTPluginMain(&SilentHost);
+  vst::AEffect* e = VSTPluginMain(&QuietHost);
   OpenAndStart(e, kRate, frames);
   const std::vector<float> tone = Tone(frames);
   std::vector<double> in(tone.begin(), tone.end()), outLeft(in.size()), outRight(in.size());
@@ -136,7 +128,7 @@ BENCHMARK(BM_ProcessDoubleReplacing)->Arg(64)->Arg(256)->Arg(1024);
 // The same work without the binding: the effect's own processing hook.
 void BM_DirectProcessAudio(benchmark::State& state) {
   const int frames = static_cast<int>(state.range(0));
-  vst::AEffect* e = VSTPluginMain(&SilentHost);
+  vst::AEffect* e = VSTPluginMain(&QuietHost);
   OpenAndStart(e, kRate, frames);
   auto* effect = static_cast<CorvalentEffect*>(&IProcessorVST::FromEffect(e)->Plug());
   const std::vector<float> tone = Tone(frames);
@@ -154,7 +146,7 @@ BENCHMARK(BM_DirectProcessAudio)->Arg(64)->Arg(256)->Arg(1024);
 
 // A host saving and restoring a program: effGetChunk, then effSetChunk.
 void BM_ChunkRoundTrip(benchmark::State& state) {
-  vst::AEffect* e = VSTPluginMain(&SilentHost);
+  vst::AEffect* e = VSTPluginMain(&QuietHost);
   OpenAndStart(e, kRate, 1024);
   std::vector<char> saved(64);
   for (auto _ : state) {

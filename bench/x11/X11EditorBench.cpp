@@ -21,9 +21,10 @@
 #include <thread>
 #include <vector>
 
+#include "framework/vst/VstAbi.h"
 #include "framework/windows/x11/X11Display.h"
 #include "framework/windows/x11/X11Presenter.h"
-#include "framework/vst/VstAbi.h"
+#include "tests/support/HostSteps.h"
 
 namespace {
 
@@ -83,8 +84,7 @@ void PressToPixels(benchmark::State& state) {
     return;
   }
   auto entry = reinterpret_cast<vst::VstPluginMainProc>(dlsym(module, "VSTPluginMain"));
-  vst::AEffect* effect = entry([](vst::AEffect*, vst::VstInt32, vst::VstInt32, vst::VstIntPtr,
-                                  void*, float) -> vst::VstIntPtr { return 0; });
+  vst::AEffect* effect = entry(&QuietHost);
   const auto dispatch = [&](vst::VstInt32 opcode, void* ptr = nullptr) {
     return effect->dispatcher(effect, opcode, 0, 0, ptr, 0.0f);
   };

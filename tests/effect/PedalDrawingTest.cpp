@@ -80,7 +80,7 @@ TEST_F(PedalEditor, IncrementalRedrawEqualsAFullRedraw) {
       if (below(4) == 0) {
         x = below(kPedalWidth + 80) - 40;
         y = below(kPedalHeight + 80) - 40;
-      } else if (IControl* c = run.Editor().Control(1 + below(kPedalControlCount - 1));
+      } else if (IControl* c = run.Editor().Control(1 + below(run.Editor().NControls() - 1));
                  c && below(3) != 0) {
         x = c->Rect().left + below(c->Rect().Width() + 1);
         y = c->Rect().top + below(c->Rect().Height() + 1);

@@ -21,9 +21,6 @@ struct Placed {
   int frame;
 };
 
-constexpr int kModeLightTops[14] = {98, 110, 122, 134, 146, 158, 170,
-                                    98, 110, 126, 137, 148, 159, 170};
-
 std::vector<Placed> Layers(const PedalFrames& f) {
   std::vector<Placed> layers = {
       {100, 1, 0, 0, 1},
@@ -39,7 +36,7 @@ std::vector<Placed> Layers(const PedalFrames& f) {
   };
   for (int mode = 0; mode < 14; ++mode) {
     layers.push_back(
-        {106, 2, mode < 7 ? 189 : 284, kModeLightTops[mode], mode == f.litMode ? 2 : 1});
+        {106, 2, kModeLightLefts[mode / 7], kModeLightTops[mode], mode == f.litMode ? 2 : 1});
   }
   if (f.credits) layers.push_back({105, 1, 183, 78, 1});
   return layers;

@@ -9,6 +9,12 @@
 constexpr int kPedalWidth = 363;
 constexpr int kPedalHeight = 334;
 
+// Where the background prints the mode lights' legends, by mode: the left
+// column holds modes 0 to 6, the right one 7 to 13.
+constexpr int kModeLightLefts[2] = {189, 284};
+constexpr int kModeLightTops[14] = {98, 110, 122, 134, 146, 158, 170,
+                                    98, 110, 126, 137, 148, 159, 170};
+
 // The frame (1-based) each picture shows, and which lights are lit.
 struct PedalFrames {
   int driveSwitch;

@@ -19,6 +19,7 @@
 #include "raster/PXMemBitmap.h"
 #include "tests/faults/FailingAllocator.h"
 #include "tests/support/FixtureImages.h"
+#include "tests/support/HostSteps.h"
 #if defined(CORVALENT_X11_EDITOR)
 #include "tests/x11/X11TestHost.h"
 #endif
@@ -27,26 +28,9 @@ namespace {
 
 namespace fa = failing_allocator;
 
-// A host that allocates nothing itself, so every refused allocation is the
-// plug-in's.
-vst::VstIntPtr QuietHost(vst::AEffect*, vst::VstInt32 opcode, vst::VstInt32, vst::VstIntPtr,
-                         void* ptr, float) {
-  if (opcode == vst::audioMasterGetProductString && ptr) static_cast<char*>(ptr)[0] = '\0';
-  return 0;
-}
-
-vst::VstIntPtr Dispatch(vst::AEffect* e, vst::VstInt32 opcode, vst::VstInt32 index = 0,
-                        vst::VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f) {
-  return e->dispatcher(e, opcode, index, value, ptr, opt);
-}
-
 vst::AEffect* StartedInstance() {
   vst::AEffect* e = VSTPluginMain(&QuietHost);
-  if (!e) return nullptr;
-  Dispatch(e, vst::effOpen);
-  Dispatch(e, vst::effSetSampleRate, 0, 0, nullptr, 48000.0f);
-  Dispatch(e, vst::effSetBlockSize, 0, 512);
-  Dispatch(e, vst::effMainsChanged, 0, 1);
+  if (e != nullptr) OpenAndStart(e, 48000.0, 512);
   return e;
 }
 
@@ -108,7 +92,7 @@ class FaultInjection : public ::testing::Test {
   static void SetUpTestSuite() {
     vst::AEffect* e = StartedInstance();
     IProcessorVST::FromEffect(e)->EnsureEditor();
-    Dispatch(e, vst::effClose);
+    DispatchTo(e, vst::effClose);
   }
 };
 
@@ -120,11 +104,9 @@ void CreateWithAllocationFailing(int64_t n) {
   fa::Arm(0);
   if (!e) return;
   EXPECT_EQ(IProcessorVST::FromEffect(e)->Editor(), nullptr) << "allocation " << n;
-  Dispatch(e, vst::effOpen);
-  Dispatch(e, vst::effSetSampleRate, 0, 0, nullptr, 44100.0f);
-  Dispatch(e, vst::effMainsChanged, 0, 1);
+  OpenAndStart(e, 44100.0, 512);
   EXPECT_TRUE(ProcessesSound(e)) << "allocation " << n;
-  Dispatch(e, vst::effClose);
+  DispatchTo(e, vst::effClose);
 }
 
 // Builds an instance's editor, as its first window asks, with the n-th
@@ -141,7 +123,7 @@ void BuildEditorWithAllocationFailing(int64_t n) {
   ASSERT_NE(editor, nullptr) << "allocation " << n;
   EXPECT_EQ(editor->NControls(), 27) << "allocation " << n;
   EXPECT_TRUE(ProcessesSound(e)) << "allocation " << n;
-  Dispatch(e, vst::effClose);
+  DispatchTo(e, vst::effClose);
 }
 
 TEST_F(FaultInjection, InstanceCreation) {
@@ -172,7 +154,7 @@ TEST_F(FaultInjection, EditorBuildingDecodingTheImages) {
   // Decoded again for the tests that follow, which count on a full cache.
   vst::AEffect* e = StartedInstance();
   IProcessorVST::FromEffect(e)->EnsureEditor();
-  Dispatch(e, vst::effClose);
+  DispatchTo(e, vst::effClose);
 }
 
 #if defined(CORVALENT_X11_EDITOR)
@@ -185,21 +167,21 @@ TEST_F(FaultInjection, EditorWindowOpening) {
   ASSERT_NE(e, nullptr);
   void* parent = reinterpret_cast<void*>(window.Parent());
   // What the first window of the process sets up once (fonts, thread state).
-  ASSERT_EQ(Dispatch(e, vst::effEditOpen, 0, 0, parent), 1);
-  Dispatch(e, vst::effEditIdle);
-  Dispatch(e, vst::effEditClose);
+  ASSERT_EQ(DispatchTo(e, vst::effEditOpen, 0, 0, parent), 1);
+  DispatchTo(e, vst::effEditIdle);
+  DispatchTo(e, vst::effEditClose);
   EveryAllocationFails("editor opening", [&](int64_t n) {
     fa::Arm(n);
-    const vst::VstIntPtr opened = Dispatch(e, vst::effEditOpen, 0, 0, parent);
-    Dispatch(e, vst::effEditIdle);
+    const vst::VstIntPtr opened = DispatchTo(e, vst::effEditOpen, 0, 0, parent);
+    DispatchTo(e, vst::effEditIdle);
     fa::Arm(0);
     if (opened != 1) {
-      EXPECT_EQ(Dispatch(e, vst::effEditOpen, 0, 0, parent), 1) << "allocation " << n;
+      EXPECT_EQ(DispatchTo(e, vst::effEditOpen, 0, 0, parent), 1) << "allocation " << n;
     }
-    Dispatch(e, vst::effEditIdle);
-    Dispatch(e, vst::effEditClose);
+    DispatchTo(e, vst::effEditIdle);
+    DispatchTo(e, vst::effEditClose);
   });
-  Dispatch(e, vst::effClose);
+  DispatchTo(e, vst::effClose);
 }
 #endif
 
@@ -208,17 +190,17 @@ TEST_F(FaultInjection, SampleRateAndBlockSizeSetUp) {
     vst::AEffect* e = StartedInstance();
     ASSERT_NE(e, nullptr);
     fa::Arm(n);
-    Dispatch(e, vst::effMainsChanged, 0, 0);
-    Dispatch(e, vst::effSetSampleRate, 0, 0, nullptr, 192000.0f);
-    Dispatch(e, vst::effSetBlockSize, 0, 4096);
-    Dispatch(e, vst::effMainsChanged, 0, 1);
+    DispatchTo(e, vst::effMainsChanged, 0, 0);
+    DispatchTo(e, vst::effSetSampleRate, 0, 0, nullptr, 192000.0f);
+    DispatchTo(e, vst::effSetBlockSize, 0, 4096);
+    DispatchTo(e, vst::effMainsChanged, 0, 1);
     fa::Arm(0);
     EXPECT_TRUE(ProcessesSound(e, 4096)) << "allocation " << n;
     // Asking again, with memory to be had, completes the set-up.
-    Dispatch(e, vst::effSetSampleRate, 0, 0, nullptr, 192000.0f);
-    Dispatch(e, vst::effSetBlockSize, 0, 4096);
+    DispatchTo(e, vst::effSetSampleRate, 0, 0, nullptr, 192000.0f);
+    DispatchTo(e, vst::effSetBlockSize, 0, 4096);
     EXPECT_TRUE(ProcessesSound(e, 4096)) << "allocation " << n;
-    Dispatch(e, vst::effClose);
+    DispatchTo(e, vst::effClose);
   });
 }
 
@@ -230,13 +212,13 @@ TEST_F(FaultInjection, StateLoading) {
     const std::vector<float> before = Parameters(e);
     std::vector<char> copy = block;
     fa::Arm(n);
-    const vst::VstIntPtr taken = Dispatch(e, vst::effSetChunk, n % 2, 64, copy.data());
+    const vst::VstIntPtr taken = DispatchTo(e, vst::effSetChunk, n % 2, 64, copy.data());
     fa::Arm(0);
     const std::vector<float> expected =
         taken == 1 ? std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.0f, 1.0f} : before;
     EXPECT_EQ(Parameters(e), expected) << "allocation " << n;
     EXPECT_TRUE(ProcessesSound(e)) << "allocation " << n;
-    Dispatch(e, vst::effClose);
+    DispatchTo(e, vst::effClose);
   });
 }
 
@@ -249,21 +231,21 @@ TEST_F(FaultInjection, StateSavingAfterALargeBlock) {
     vst::AEffect* e = StartedInstance();
     ASSERT_NE(e, nullptr);
     void* data = nullptr;
-    ASSERT_EQ(Dispatch(e, vst::effGetChunk, 0, 0, &data), 64);
+    ASSERT_EQ(DispatchTo(e, vst::effGetChunk, 0, 0, &data), 64);
     const std::vector<char> own(static_cast<char*>(data), static_cast<char*>(data) + 64);
     ASSERT_EQ(
-        Dispatch(e, vst::effSetChunk, 0, static_cast<vst::VstIntPtr>(large.size()), large.data()),
+        DispatchTo(e, vst::effSetChunk, 0, static_cast<vst::VstIntPtr>(large.size()), large.data()),
         0);
     fa::Arm(n);
-    const vst::VstIntPtr size = Dispatch(e, vst::effGetChunk, 0, 0, &data);
+    const vst::VstIntPtr size = DispatchTo(e, vst::effGetChunk, 0, 0, &data);
     fa::Arm(0);
     if (size != 0) {
       ASSERT_EQ(size, 64) << "allocation " << n;
       EXPECT_EQ(std::memcmp(data, own.data(), 64), 0) << "allocation " << n;
     }
-    ASSERT_EQ(Dispatch(e, vst::effGetChunk, 0, 0, &data), 64) << "allocation " << n;
+    ASSERT_EQ(DispatchTo(e, vst::effGetChunk, 0, 0, &data), 64) << "allocation " << n;
     EXPECT_EQ(std::memcmp(data, own.data(), 64), 0) << "allocation " << n;
-    Dispatch(e, vst::effClose);
+    DispatchTo(e, vst::effClose);
   });
 }
 

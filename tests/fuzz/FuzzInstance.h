@@ -5,15 +5,13 @@
 #include <cmath>
 
 #include "framework/vst/VSTPluginMain.h"
+#include "tests/support/HostSteps.h"
 
 class FuzzInstance {
  public:
-  FuzzInstance() : effect(VSTPluginMain(&Quiet)) {
+  FuzzInstance() : effect(VSTPluginMain(&QuietHost)) {
     if (!effect) __builtin_trap();
-    Dispatch(vst::effOpen);
-    Dispatch(vst::effSetSampleRate, 0, 0, nullptr, kSampleRateHz);
-    Dispatch(vst::effSetBlockSize, 0, kFrames);
-    Dispatch(vst::effMainsChanged, 0, 1);
+    OpenAndStart(effect, kSampleRateHz, kFrames);
   }
   ~FuzzInstance() { Dispatch(vst::effClose); }
   FuzzInstance(const FuzzInstance&) = delete;
@@ -21,7 +19,7 @@ class FuzzInstance {
 
   vst::VstIntPtr Dispatch(vst::VstInt32 opcode, vst::VstInt32 index = 0, vst::VstIntPtr value = 0,
                           void* ptr = nullptr, float opt = 0.0f) {
-    return effect->dispatcher(effect, opcode, index, value, ptr, opt);
+    return DispatchTo(effect, opcode, index, value, ptr, opt);
   }
 
   // One block of a test signal; traps when the output is not finite or not
@@ -51,11 +49,4 @@ class FuzzInstance {
   // every control at its end), far below what a filter gone unstable gives.
   static constexpr float kLoudest = 1000.0f;
   vst::AEffect* effect;
-
- private:
-  static vst::VstIntPtr Quiet(vst::AEffect*, vst::VstInt32 opcode, vst::VstInt32, vst::VstIntPtr,
-                              void* ptr, float) {
-    if (opcode == vst::audioMasterGetProductString && ptr) static_cast<char*>(ptr)[0] = '\0';
-    return opcode == vst::audioMasterProcessEvents ? 1 : 0;
-  }
 };

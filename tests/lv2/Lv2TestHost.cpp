@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "tests/support/HostSteps.h"
+
 namespace lv2test {
 
 Stereo TestSignal(size_t frames) {
@@ -231,10 +233,7 @@ VstInstance::VstInstance() {
   if (entry == nullptr) return;
   effect_ = entry(nullptr);
   if (effect_ == nullptr) return;
-  Dispatch(vst::effOpen);
-  Dispatch(vst::effSetSampleRate, 0, 0, nullptr, static_cast<float>(kSampleRate));
-  Dispatch(vst::effSetBlockSize, 0, 1024);
-  Dispatch(vst::effMainsChanged, 0, 1);
+  OpenAndStart(effect_, kSampleRate, 1024);
 }
 
 VstInstance::~VstInstance() {

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "effect/CorvalentParameters.h"
 #include "framework/vst/VstAbi.h"
 #include "tests/realtime/AudioLoop.h"
 #include "tests/realtime/EditorHost.h"
@@ -25,7 +26,6 @@
 namespace {
 
 constexpr double kSampleRate = 44100.0;
-constexpr int kPedal = 4;
 // MIDI controllers the pedal follows.
 constexpr int kControllers[] = {4, 6, 7, 8, 9, 12, 13};
 
@@ -57,7 +57,7 @@ class Instance {
   explicit Instance(vst::VstPluginMainProc entry) : effect(entry(&HostCallback)) {
     if (effect == nullptr) return;
     OpenAndStart(effect, kSampleRate, rt::kBlockFrames);
-    effect->setParameter(effect, kPedal, 0.5f);
+    effect->setParameter(effect, kParamPedal, 0.5f);
   }
   ~Instance() {
     if (effect == nullptr) return;

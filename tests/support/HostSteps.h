@@ -2,6 +2,16 @@
 
 #include "framework/vst/VstAbi.h"
 
+// A host that answers nothing and allocates nothing itself, so whatever the
+// plug-in allocates or refuses is its own.
+inline vst::VstIntPtr QuietHost(vst::AEffect*, vst::VstInt32 opcode, vst::VstInt32, vst::VstIntPtr,
+                                void* ptr, float) {
+  if (opcode == vst::audioMasterGetProductString && ptr != nullptr) {
+    static_cast<char*>(ptr)[0] = '\0';
+  }
+  return 0;
+}
+
 // A request through the effect record's dispatcher, as a host makes it.
 inline vst::VstIntPtr DispatchTo(vst::AEffect* effect, vst::VstInt32 opcode,
                                  vst::VstInt32 index = 0, vst::VstIntPtr value = 0,

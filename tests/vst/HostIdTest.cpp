@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "framework/vst/HostId.h"
 #include "framework/core/Trace.h"
+#include "framework/vst/HostId.h"
 
 namespace {
 
@@ -56,7 +56,6 @@ TEST(Trace, TimestampShape) {
     EXPECT_TRUE(std::isupper(static_cast<unsigned char>(stamp[i]))) << stamp;
   }
   EXPECT_STREQ(OpcodeName(0), "");
-  TracePoint("Test", __LINE__, "%d:%s:%f", 1, "x", 0.5);
 }
 
 }  // namespace

@@ -16,8 +16,10 @@
 #include <vector>
 
 #include "effect/CorvalentEffect.h"
+#include "effect/CorvalentParameters.h"
 #include "framework/editor/EntryValue.h"
 #include "framework/vst/VstAbi.h"
+#include "tests/support/HostSteps.h"
 #include "tests/x11/HeadlessPicture.h"
 #include "tests/x11/X11TestHost.h"
 #include "tools/snapshot/EditorSession.h"
@@ -30,11 +32,6 @@ using x11test::X11TestHost;
 
 constexpr int kWidth = 363;
 constexpr int kHeight = 334;
-constexpr int kLevel = 0;
-constexpr int kDrive = 1;
-constexpr int kTone = 2;
-constexpr int kPedal = 4;
-constexpr int kDistortion = 5;
 
 // The module file, loaded once for the whole program.
 vst::VstPluginMainProc ModuleEntry() {
@@ -45,15 +42,12 @@ vst::VstPluginMainProc ModuleEntry() {
 }
 
 // One instance of the module, hosted as a host does; callbacks may come on
-// any thread, so the host only counts them.
+// any thread, so the host answers none of them.
 class ModuleInstance {
  public:
   ModuleInstance() {
-    effect_ = ModuleEntry()(&Callback);
-    effect_->dispatcher(effect_, vst::effOpen, 0, 0, nullptr, 0.0f);
-    effect_->dispatcher(effect_, vst::effSetSampleRate, 0, 0, nullptr, 44100.0f);
-    effect_->dispatcher(effect_, vst::effSetBlockSize, 0, 512, nullptr, 0.0f);
-    effect_->dispatcher(effect_, vst::effMainsChanged, 0, 1, nullptr, 0.0f);
+    effect_ = ModuleEntry()(&QuietHost);
+    OpenAndStart(effect_, 44100.0, 512);
   }
   ~ModuleInstance() {
     if (effect_ != nullptr) effect_->dispatcher(effect_, vst::effClose, 0, 0, nullptr, 0.0f);
@@ -82,10 +76,6 @@ class ModuleInstance {
   }
 
  private:
-  static vst::VstIntPtr Callback(vst::AEffect*, vst::VstInt32, vst::VstInt32, vst::VstIntPtr, void*,
-                                 float) {
-    return 0;
-  }
   vst::AEffect* effect_ = nullptr;
 };
 
@@ -212,9 +202,9 @@ TEST_F(ModuleEditorTest, RightPressOpensTheEntryBoxAndEnterCommitsTheTypedValue)
   host.Key(XK_Return);
   EditorSession reference;
   double expected = 0.0;
-  ASSERT_TRUE(EntryValueNormalized(*reference.Effect().Parameter(kTone), "0.3", &expected));
-  ASSERT_TRUE(PumpUntil([&] { plug.Idle(); }, [&] { return plug.Get(kTone) != 0.5f; }));
-  EXPECT_EQ(plug.Get(kTone), static_cast<float>(expected));
+  ASSERT_TRUE(EntryValueNormalized(*reference.Effect().Parameter(kParamTone), "0.3", &expected));
+  ASSERT_TRUE(PumpUntil([&] { plug.Idle(); }, [&] { return plug.Get(kParamTone) != 0.5f; }));
+  EXPECT_EQ(plug.Get(kParamTone), static_cast<float>(expected));
   EXPECT_TRUE(Shows(plug, HeadlessPicture("set Tone " + std::to_string(expected))));
 }
 
@@ -230,7 +220,7 @@ TEST_F(ModuleEditorTest, ClosingWithTheEntryBoxOpenAndOpeningAgain) {
     host.Type("0.9");
     EXPECT_EQ(plug.Dispatch(vst::effEditClose), 1);
   }
-  EXPECT_EQ(plug.Get(kTone), 0.5f);
+  EXPECT_EQ(plug.Get(kParamTone), 0.5f);
   ASSERT_TRUE(plug.Open(host.Parent()));
   const unsigned long w = EditorWindow(host);
   host.MoveTo(w, 254, 57);
@@ -238,7 +228,7 @@ TEST_F(ModuleEditorTest, ClosingWithTheEntryBoxOpenAndOpeningAgain) {
   for (int i = 0; i < 10; ++i) plug.Idle();
   host.Type("0.9");
   host.Key(XK_Return);
-  EXPECT_TRUE(PumpUntil([&] { plug.Idle(); }, [&] { return plug.Get(kTone) != 0.5f; }));
+  EXPECT_TRUE(PumpUntil([&] { plug.Idle(); }, [&] { return plug.Get(kParamTone) != 0.5f; }));
 }
 
 TEST_F(ModuleEditorTest, HostWindowDestroyedBeforeEditClose) {
@@ -248,7 +238,7 @@ TEST_F(ModuleEditorTest, HostWindowDestroyedBeforeEditClose) {
     ASSERT_TRUE(plug.Open(doomed.Parent()));
     ASSERT_TRUE(Shows(plug, HeadlessPicture(""), &doomed));
     doomed.DestroyParent();
-    plug.Set(kLevel, 0.9f);
+    plug.Set(kParamLevel, 0.9f);
     for (int i = 0; i < 10; ++i) {
       plug.Idle();
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -265,7 +255,7 @@ TEST_F(ModuleEditorTest, WithoutEditIdleTheEditorStillPaintsAndTakesInput) {
   ASSERT_TRUE(Shows(plug, HeadlessPicture(""), nullptr, false));
   host.MoveTo(EditorWindow(host), 321, 57);
   host.Click(5);
-  EXPECT_TRUE(PumpUntil([] {}, [&] { return plug.Get(kDrive) < 0.5f; }));
+  EXPECT_TRUE(PumpUntil([] {}, [&] { return plug.Get(kParamDrive) < 0.5f; }));
   EXPECT_TRUE(Shows(plug, HeadlessPicture("wheel 321 57 -1"), nullptr, false));
 }
 
@@ -275,11 +265,11 @@ TEST_F(ModuleEditorTest, TwoInstancesOpenAtOnce) {
   ModuleInstance second;
   ASSERT_TRUE(first.Open(host.Parent()));
   ASSERT_TRUE(second.Open(secondHost.Parent()));
-  second.Set(kPedal, 1.0f);
+  second.Set(kParamPedal, 1.0f);
   EXPECT_TRUE(Shows(first, HeadlessPicture("")));
   EXPECT_TRUE(Shows(second, HeadlessPicture("set Pitch 1"), &secondHost));
   first.Dispatch(vst::effEditClose);
-  second.Set(kPedal, 0.0f);
+  second.Set(kParamPedal, 0.0f);
   EXPECT_TRUE(Shows(second, HeadlessPicture(""), &secondHost));
 }
 
@@ -294,8 +284,8 @@ TEST_F(ModuleEditorTest, OpenCloseCyclesWithAudioAndAutomationRunning) {
   });
   std::thread automation([&] {
     for (int i = 0; !stop; ++i) {
-      plug.Set(kLevel, static_cast<float>(i % 100) / 100.0f);
-      plug.Set(kDistortion, static_cast<float>(i % 2));
+      plug.Set(kParamLevel, static_cast<float>(i % 100) / 100.0f);
+      plug.Set(kParamDistortion, static_cast<float>(i % 2));
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
   });
@@ -314,8 +304,8 @@ TEST_F(ModuleEditorTest, OpenCloseCyclesWithAudioAndAutomationRunning) {
   audio.join();
   automation.join();
   EXPECT_EQ(opened, 200);
-  plug.Set(kLevel, 0.25f);
-  plug.Set(kDistortion, 0.0f);
+  plug.Set(kParamLevel, 0.25f);
+  plug.Set(kParamDistortion, 0.0f);
   EXPECT_TRUE(Shows(plug, HeadlessPicture("set Level 0.25\nset Distortion 0")));
 }
 
