@@ -8,13 +8,13 @@
 
 #include "framework/clap/ClapAbi.h"
 #include "framework/clap/ClapParams.h"
-#include "framework/core/IPluginHost.h"
+#include "framework/core/IHostSide.h"
 #include "framework/editor/PluginEditor.h"
 
 class IEditorBase;
 class IProcessorBase;
 
-class ClapPlugin final : public IPluginHost {
+class ClapPlugin final : public IHostSide {
  public:
   ClapPlugin(const clap::Host* host, const clap::PluginDescriptor* descriptor,
              const ClapDescription& description, std::unique_ptr<IProcessorBase> plug,
@@ -25,7 +25,7 @@ class ClapPlugin final : public IPluginHost {
 
   const clap::Plugin* Record() const { return &record_; }
 
-  // IPluginHost: what the plug-in tells its host.
+  // IHostSide: what the plug-in tells its host.
   void BeginParamGesture(int paramIndex) override;
   void NotifyParamChange(int paramIndex, double normalizedValue) override;
   void EndParamGesture(int paramIndex) override;

@@ -95,7 +95,7 @@ int IProcessorBase::GetEffectVersion(bool decimal) const {
 
 namespace {
 
-void TellHost(IPluginHost& host, int paramIndex, double normalizedValue, HostNotice notice) {
+void TellHost(IHostSide& host, int paramIndex, double normalizedValue, HostNotice notice) {
   switch (notice) {
     case HostNotice::kNone:
       break;

@@ -6,8 +6,8 @@
 
 #include "framework/core/GrowBuf.h"
 #include "framework/core/IChannelRouting.h"
+#include "framework/core/IHostSide.h"
 #include "framework/core/IParameter.h"
-#include "framework/core/IPluginHost.h"
 #include "framework/core/IPresetBank.h"
 #include "framework/core/IStateChunk.h"
 #include "framework/core/IStateStore.h"
@@ -27,7 +27,7 @@ enum class HostNotice { kNone, kChange, kGesture };
 // (IPresetBank) and the host state blocks (IStateStore) as parts whose
 // operations it offers under the design's names. The effect derives from it
 // and overrides the processing hooks; a binding owns it, drives it through
-// its public operations and answers its questions as its IPluginHost. An
+// its public operations and answers its questions as its IHostSide. An
 // editor reads the parameters it shows; nothing is pushed into it.
 //
 // Threads: the audio thread (Process*Block, QueueMidiMessage and the
@@ -113,8 +113,8 @@ class IProcessorBase {
   // ---- Host ----
 
   // The binding that runs the plug-in; not owned. Null gives the quiet host.
-  void SetHost(IPluginHost* host) { host_ = host != nullptr ? host : &quietHost_; }
-  IPluginHost& Host() const { return *host_; }
+  void SetHost(IHostSide* host) { host_ = host != nullptr ? host : &quietHost_; }
+  IHostSide& Host() const { return *host_; }
   void BeginParamGesture(int paramIndex) { host_->BeginParamGesture(paramIndex); }
   void EndParamGesture(int paramIndex) { host_->EndParamGesture(paramIndex); }
   void EditorResized(int width, int height) { host_->EditorResized(width, height); }
@@ -293,8 +293,8 @@ class IProcessorBase {
   int editorWidth_;
   int editorHeight_;
   OwningPtrArray<IParameter> parameters_;
-  IPluginHost quietHost_;
-  IPluginHost* host_ = &quietHost_;
+  IHostSide quietHost_;
+  IHostSide* host_ = &quietHost_;
   IPresetBank presets_;
   IChannelRouting routing_;
   IStateStore stateStore_;

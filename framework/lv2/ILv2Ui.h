@@ -19,7 +19,7 @@
 
 // The editor's calls to its host (gestures and changes) come here, from
 // whichever thread ticks the editor, with the model's lock held.
-class ILv2Ui final : public IPluginHost {
+class ILv2Ui final : public IHostSide {
  public:
   // Makes the model's editor and opens it in the host's parent window
   // (LV2_UI__parent), telling the host the editor's size (LV2_UI__resize)

@@ -9,7 +9,7 @@
 #include "framework/editor/PluginEditor.h"
 #include "framework/vst/VstAbi.h"
 
-class IProcessorVST final : public IPluginHost {
+class IProcessorVST final : public IHostSide {
  public:
   // Takes the plug-in over and becomes its host; makeEditor builds its editor
   // when a window is asked for (null: no editor). Every channel starts
@@ -61,7 +61,7 @@ class IProcessorVST final : public IPluginHost {
   // Null until a window was first asked for.
   IEditorBase* Editor() const { return editor_.get(); }
 
-  // ---- IPluginHost ----
+  // ---- IHostSide ----
 
   void BeginParamGesture(int paramIndex) override;
   void NotifyParamChange(int paramIndex, double normalizedValue) override;

@@ -247,13 +247,13 @@ class FUnknown {
   ~FUnknown() = default;
 };
 
-class IPluginBase : public FUnknown {
+class PluginBase : public FUnknown {
  public:
   virtual tresult VST3_CALL initialize(FUnknown* context) = 0;
   virtual tresult VST3_CALL terminate() = 0;
 
  protected:
-  ~IPluginBase() = default;
+  ~PluginBase() = default;
 };
 
 class IPluginFactory : public FUnknown {
@@ -295,7 +295,7 @@ class IBStream : public FUnknown {
   ~IBStream() = default;
 };
 
-class IComponent : public IPluginBase {
+class IComponent : public PluginBase {
  public:
   virtual tresult VST3_CALL getControllerClassId(char* classId) = 0;
   virtual tresult VST3_CALL setIoMode(int32 mode) = 0;
@@ -389,7 +389,7 @@ class IComponentHandler : public FUnknown {
 
 class IPlugView;
 
-class IEditController : public IPluginBase {
+class IEditController : public PluginBase {
  public:
   virtual tresult VST3_CALL setComponentState(IBStream* state) = 0;
   virtual tresult VST3_CALL setState(IBStream* state) = 0;
@@ -421,7 +421,7 @@ class IMidiMapping : public FUnknown {
   ~IMidiMapping() = default;
 };
 
-class IPlugFrame;
+class ViewFrame;
 
 class IPlugView : public FUnknown {
  public:
@@ -434,7 +434,7 @@ class IPlugView : public FUnknown {
   virtual tresult VST3_CALL getSize(ViewRect* size) = 0;
   virtual tresult VST3_CALL onSize(ViewRect* newSize) = 0;
   virtual tresult VST3_CALL onFocus(TBool state) = 0;
-  virtual tresult VST3_CALL setFrame(IPlugFrame* frame) = 0;
+  virtual tresult VST3_CALL setFrame(ViewFrame* frame) = 0;
   virtual tresult VST3_CALL canResize() = 0;
   virtual tresult VST3_CALL checkSizeConstraint(ViewRect* rect) = 0;
 
@@ -442,12 +442,12 @@ class IPlugView : public FUnknown {
   ~IPlugView() = default;
 };
 
-class IPlugFrame : public FUnknown {
+class ViewFrame : public FUnknown {
  public:
   virtual tresult VST3_CALL resizeView(IPlugView* view, ViewRect* newSize) = 0;
 
  protected:
-  ~IPlugFrame() = default;
+  ~ViewFrame() = default;
 };
 
 class IEventHandler : public FUnknown {

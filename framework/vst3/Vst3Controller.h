@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "framework/core/IPluginHost.h"
+#include "framework/core/IHostSide.h"
 #include "framework/core/IProcessorBase.h"
 #include "framework/editor/PluginEditor.h"
 #include "framework/vst3/Vst3Abi.h"
@@ -17,7 +17,7 @@
 class Vst3Controller final : public vst3::IEditController,
                              public vst3::IMidiMapping,
                              public vst3::IConnectionPoint,
-                             private IPluginHost {
+                             private IHostSide {
  public:
   // makeEditor is null where no window can be given: then there is no view.
   Vst3Controller(std::unique_ptr<IProcessorBase> model, const Vst3Description& description,
@@ -28,7 +28,7 @@ class Vst3Controller final : public vst3::IEditController,
   vst3::uint32 VST3_CALL addRef() override;
   vst3::uint32 VST3_CALL release() override;
 
-  // IPluginBase, IEditController
+  // PluginBase, IEditController
   vst3::tresult VST3_CALL initialize(vst3::FUnknown* context) override;
   vst3::tresult VST3_CALL terminate() override;
   vst3::tresult VST3_CALL setComponentState(vst3::IBStream* state) override;
@@ -68,7 +68,7 @@ class Vst3Controller final : public vst3::IEditController,
   // Deleted by the last release().
   ~Vst3Controller();
 
-  // IPluginHost: the editor's gestures and changes, passed to the host.
+  // IHostSide: the editor's gestures and changes, passed to the host.
   void BeginParamGesture(int paramIndex) override;
   void NotifyParamChange(int paramIndex, double normalizedValue) override;
   void EndParamGesture(int paramIndex) override;

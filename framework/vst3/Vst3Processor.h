@@ -3,7 +3,7 @@
 #include <atomic>
 #include <memory>
 
-#include "framework/core/IPluginHost.h"
+#include "framework/core/IHostSide.h"
 #include "framework/core/IProcessorBase.h"
 #include "framework/vst3/Vst3Abi.h"
 #include "framework/vst3/Vst3Parameters.h"
@@ -18,7 +18,7 @@ class Vst3Processor final : public vst3::IComponent,
                             public vst3::IAudioProcessor,
                             public vst3::IProcessContextRequirements,
                             public vst3::IConnectionPoint,
-                            private IPluginHost {
+                            private IHostSide {
  public:
   Vst3Processor(std::unique_ptr<IProcessorBase> plug, const Vst3Description& description);
 
@@ -27,7 +27,7 @@ class Vst3Processor final : public vst3::IComponent,
   vst3::uint32 VST3_CALL addRef() override;
   vst3::uint32 VST3_CALL release() override;
 
-  // IPluginBase, IComponent
+  // PluginBase, IComponent
   vst3::tresult VST3_CALL initialize(vst3::FUnknown* context) override;
   vst3::tresult VST3_CALL terminate() override;
   vst3::tresult VST3_CALL getControllerClassId(char* classId) override;
@@ -77,7 +77,7 @@ class Vst3Processor final : public vst3::IComponent,
   static constexpr int kMaxQueues = 64;
   static constexpr int kMaxParams = 64;
 
-  // IPluginHost: the plug-in changed a parameter itself (a MIDI controller),
+  // IHostSide: the plug-in changed a parameter itself (a MIDI controller),
   // on the audio thread; the host hears it after the block.
   void NotifyParamChange(int paramIndex, double normalizedValue) override;
 

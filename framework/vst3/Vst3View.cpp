@@ -119,7 +119,7 @@ vst3::tresult Vst3View::checkSizeConstraint(vst3::ViewRect* rect) {
   return vst3::kResultTrue;
 }
 
-vst3::tresult Vst3View::setFrame(vst3::IPlugFrame* frame) {
+vst3::tresult Vst3View::setFrame(vst3::ViewFrame* frame) {
   if (frame != nullptr) frame->addRef();
   if (frame_ != nullptr) frame_->release();
   frame_ = frame;

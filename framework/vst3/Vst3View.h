@@ -39,7 +39,7 @@ class Vst3View final : public vst3::IPlugView,
   vst3::tresult VST3_CALL getSize(vst3::ViewRect* size) override;
   vst3::tresult VST3_CALL onSize(vst3::ViewRect* newSize) override;
   vst3::tresult VST3_CALL onFocus(vst3::TBool) override { return vst3::kResultOk; }
-  vst3::tresult VST3_CALL setFrame(vst3::IPlugFrame* frame) override;
+  vst3::tresult VST3_CALL setFrame(vst3::ViewFrame* frame) override;
   vst3::tresult VST3_CALL canResize() override { return vst3::kResultFalse; }
   vst3::tresult VST3_CALL checkSizeConstraint(vst3::ViewRect* rect) override;
 
@@ -64,7 +64,7 @@ class Vst3View final : public vst3::IPlugView,
   IProcessorBase& model_;
   PluginEditorMaker makeEditor_;
   std::unique_ptr<IEditorBase> editor_;
-  vst3::IPlugFrame* frame_ = nullptr;
+  vst3::ViewFrame* frame_ = nullptr;
   vst3::IRunLoop* runLoop_ = nullptr;
   bool timerRegistered_ = false;
   bool fdRegistered_ = false;

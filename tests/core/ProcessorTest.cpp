@@ -62,7 +62,7 @@ TEST(Processor, SetParameterFromGUIStoresRoundedReportsGiven) {
 
 // One log for everything a value sets off: the plug-in's reaction (with the
 // value it found stored) and what the host heard.
-class PathPlug : public IProcessorBase, public IPluginHost {
+class PathPlug : public IProcessorBase, public IHostSide {
  public:
   PathPlug() : IProcessorBase(TestIdentity(2, "1-1", 1)) {
     Parameter(0)->InitContinuous("Level", 5.0, 0.0, 10.0, 0.1, "");

@@ -27,7 +27,7 @@ struct PlugEvent {
 
 // A plug-in with four continuous parameters (0..1, default 0.5 for 0, else 0)
 // that, as its own host, records gestures and the values the editor sends it.
-class RecordingPlug : public IProcessorBase, public IPluginHost {
+class RecordingPlug : public IProcessorBase, public IHostSide {
  public:
   static constexpr int kParams = 4;
   RecordingPlug();

@@ -44,7 +44,7 @@ class TestEffect : public CorvalentEffect {
   std::vector<HostEvent> events;
 
  private:
-  class Host : public IPluginHost {
+  class Host : public IHostSide {
    public:
     explicit Host(TestEffect& fx) : fx_(fx) {}
     void BeginParamGesture(int p) override { fx_.Record("begin", p, 0.0); }

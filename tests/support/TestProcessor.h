@@ -30,7 +30,7 @@ inline PluginIdentity TestIdentity(int paramCount, const char* channelIO = "1-1 
 }
 
 // What a plug-in told its host, in order.
-class RecordingHost : public IPluginHost {
+class RecordingHost : public IHostSide {
  public:
   struct Notice {
     std::string what;  // "begin", "notify" or "end"

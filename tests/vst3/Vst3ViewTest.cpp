@@ -78,7 +78,7 @@ class RunLoop final : public HostObject<vst3::IRunLoop> {
 };
 
 // The frame hands out its run loop, as the hosts on Linux do.
-class PlugFrame final : public HostObject<vst3::IPlugFrame> {
+class PlugFrame final : public HostObject<vst3::ViewFrame> {
  public:
   explicit PlugFrame(RunLoop& loop) : loop_(loop) {}
   vst3::tresult VST3_CALL resizeView(vst3::IPlugView*, vst3::ViewRect*) override {
@@ -86,7 +86,7 @@ class PlugFrame final : public HostObject<vst3::IPlugFrame> {
   }
   vst3::tresult VST3_CALL queryInterface(const char* iid, void** obj) override {
     if (vst3::kRunLoopIid.Is(iid) && obj != nullptr) return loop_.queryInterface(iid, obj);
-    return HostObject<vst3::IPlugFrame>::queryInterface(iid, obj);
+    return HostObject<vst3::ViewFrame>::queryInterface(iid, obj);
   }
 
  private:

@@ -7,9 +7,9 @@
 // What a plug-in asks of whichever host runs it. Each binding implements it
 // in its format's terms; the bodies here answer as a host that listens to
 // nothing: nothing is told, nothing is sent, no time is known.
-class IPluginHost {
+class IHostSide {
  public:
-  virtual ~IPluginHost() = default;
+  virtual ~IHostSide() = default;
 
   virtual void BeginParamGesture(int /*paramIndex*/) {}
   virtual void NotifyParamChange(int /*paramIndex*/, double /*normalizedValue*/) {}
