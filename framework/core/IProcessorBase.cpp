@@ -146,6 +146,10 @@ void IProcessorBase::RequestReaction(int paramIndex) {
 
 void IProcessorBase::TakeHandedOverReactions() {
   if (handOversOpen_.load(std::memory_order_acquire) > 0) return;
+  ReactToPending();
+}
+
+void IProcessorBase::ReactToPending() {
   for (int i = 0; i < NParams(); ++i) {
     if (reactionPending_[i].exchange(false, std::memory_order_acq_rel)) ParameterChanged(i);
   }
@@ -192,9 +196,7 @@ void IProcessorBase::SetActive(bool active) {
 }
 
 void IProcessorBase::CatchUp() {
-  for (int i = 0; i < NParams(); ++i) {
-    if (reactionPending_[i].exchange(false, std::memory_order_acq_rel)) ParameterChanged(i);
-  }
+  ReactToPending();
   if (pendingBlockSize_ > 0) SetBlockSize(pendingBlockSize_);
   if (pendingBlockSize_ > 0 || sampleRateChanged_) PrepareAudio();
   pendingBlockSize_ = 0;

@@ -269,6 +269,8 @@ class IProcessorBase {
   // On the audio thread: the reactions handed over, unless a hand-over is
   // still being written.
   void TakeHandedOverReactions();
+  // Reacts to every parameter flagged as changed, clearing the flags.
+  void ReactToPending();
   // Under the lock with no audio running: what waited for it.
   void CatchUp();
   // On the audio thread: the queued messages, in frame order, frames clamped

@@ -90,9 +90,6 @@ class IEditorBase {
   // A file descriptor that turns readable when the open window has input for
   // IdleEditorWindow, for hosts that lend their event loop; -1 for none.
   virtual int EventFd() { return -1; }
-  // Whether OpenEditorWindow can give a window on this platform; a plug-in
-  // reports an editor to its host only then.
-  virtual bool OffersWindow() const { return true; }
   // Deletes the controls, the last first, then the observers it was given.
   virtual ~IEditorBase();
   // Decodes a module image once per process; a ref with a null bitmap when

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <string>
 
+#include "framework/windows/EditorFactory.h"
 #include "framework/windows/x11/IEditorX11.h"
 #include "raster/PXSysBitmap.h"
 
@@ -65,7 +66,7 @@ TEST(EditorX11, WithoutAWindowItOpensNothing) {
   IEditorX11 editor(nullptr, kWidth, kHeight, 0);
   EXPECT_FALSE(editor.IsWindowOpen());
   EXPECT_EQ(editor.WindowHandle(), nullptr);
-  EXPECT_TRUE(editor.OffersWindow());
+  EXPECT_TRUE(PlatformOffersWindow());
   editor.IdleEditorWindow();
   editor.CloseEditorWindow();
   IPixelColor colour;

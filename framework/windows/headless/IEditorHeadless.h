@@ -32,7 +32,6 @@ class IEditorHeadless : public IEditorRaster, private IFrameWindow {
   void* OpenEditorWindow(void* parent) override;
   void CloseEditorWindow() override;
   void* WindowHandle() override;
-  bool OffersWindow() const override { return false; }
 
   // How often PresentRect ran, and with what rectangle last.
   int PresentCount() const { return presentCount_; }
