@@ -92,8 +92,7 @@ void CorvalentEffect::React(int paramIndex, double value) {
 
 void CorvalentEffect::SelectMode(double value) {
   // Values outside 0..1 (a host may send them) select the nearest end mode.
-  const double v = value > 1.0 ? 1.0 : (value >= 0.0 ? value : 0.0);
-  pitch_.SelectMode(static_cast<int>(v * (kPitchModes - 1)));
+  pitch_.SelectMode(Parameter(kParamMode)->StretchOf(value));
 }
 
 void CorvalentEffect::SetSwitch(bool& on, double value) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "effect/CorvalentIdentity.h"
+#include "effect/dsp/PitchMapping.h"
 #include "framework/core/IProcessorBase.h"
 #include "framework/core/PluginFactory.h"
 
@@ -23,6 +24,9 @@ struct ParameterRow {
   double step = 0.001;
   const char* offText = nullptr;  // enumerated: the texts of 0 and 1
   const char* onText = nullptr;
+  // Continuous: the stretches a user picks by name, as a selector knob.
+  int stretches = 0;
+  IParameter::StretchNamer stretchName = nullptr;
   int controller = -1;
   // Controller values below this put the parameter at 0 (the pedal's heel).
   double controllerDeadZone = 0.0;
@@ -35,7 +39,12 @@ constexpr ParameterRow kParameters[] = {
     {.index = kParamLevel, .name = "Level", .defaultValue = 0.5, .controller = 7},
     {.index = kParamDrive, .name = "Drive", .defaultValue = 0.5, .controller = 9},
     {.index = kParamTone, .name = "Tone", .defaultValue = 0.5, .controller = 8},
-    {.index = kParamMode, .name = "Mode", .controller = 6, .gesture = true},
+    {.index = kParamMode,
+     .name = "Mode",
+     .stretches = kPitchModes,
+     .stretchName = &PitchModeName,
+     .controller = 6,
+     .gesture = true},
     {.index = kParamPedal, .name = "Pitch", .controller = 4, .controllerDeadZone = 0.05},
     {.index = kParamDistortion,
      .name = "Distortion",
@@ -73,6 +82,7 @@ void DefineCorvalentParameters(IProcessorBase& plug) {
     IParameter* p = plug.Parameter(row.index);
     if (row.kind == kParamContinuous) {
       p->InitContinuous(row.name, row.defaultValue, row.minimum, row.maximum, row.step, "");
+      p->SetStretchNames(row.stretches, row.stretchName);
     } else {
       p->InitEnumerated(row.name, static_cast<int>(row.defaultValue), 2);
       p->SetDisplayText(0, row.offText);

@@ -107,6 +107,30 @@ bool IParameter::ValueForDisplayText(const char* text, int* value) const {
   return false;
 }
 
+void IParameter::SetStretchNames(int count, StretchNamer nameOf) {
+  const bool named = count >= 2 && nameOf != nullptr;
+  stretchCount_ = named ? count : 0;
+  stretchName_ = named ? nameOf : nullptr;
+}
+
+const char* IParameter::StretchName(int stretch) const {
+  if (stretch < 0 || stretch >= stretchCount_) return "";
+  const char* name = stretchName_(stretch);
+  return name != nullptr ? name : "";
+}
+
+int IParameter::StretchOf(double normalized) const {
+  if (stretchCount_ == 0) return 0;
+  const double v = normalized > 1.0 ? 1.0 : (normalized >= 0.0 ? normalized : 0.0);
+  return static_cast<int>(v * (stretchCount_ - 1));
+}
+
+double IParameter::NormalizedOfStretch(int stretch) const {
+  if (stretchCount_ == 0) return 0.0;
+  if (stretch >= stretchCount_ - 1) return 1.0;
+  return ((stretch > 0 ? stretch : 0) + 0.5) / (stretchCount_ - 1);
+}
+
 void IParameter::SetNormalized(double normalized) {
   if (!std::isfinite(normalized)) return;
   double value = minimum_ + (maximum_ - minimum_) * std::pow(normalized, shape_);

@@ -48,6 +48,23 @@ class IParameter {
   // Exact, case-sensitive match; out is untouched when none matches.
   bool ValueForDisplayText(const char* text, int* value) const;
 
+  // A continuous parameter whose range a user sees as `count` named stretches
+  // of equal width (the last one the top value alone), as a selector knob
+  // shows them; nameOf(0..count-1) gives their names, which are not copied.
+  // The values and their display stay those of a continuous parameter.
+  using StretchNamer = const char* (*)(int stretch);
+  void SetStretchNames(int count, StretchNamer nameOf);
+  // 0 when the parameter has no named stretches.
+  int StretchCount() const { return stretchCount_; }
+  // "" outside 0..count-1.
+  const char* StretchName(int stretch) const;
+  // The stretch a normalised value falls in; values outside 0..1 and NaN
+  // fall in the nearest end stretch.
+  int StretchOf(double normalized) const;
+  // The middle of a stretch's values (the top value for the last), so that
+  // no rounding on the way to the effect moves it into a neighbour.
+  double NormalizedOfStretch(int stretch) const;
+
   // Rounded to the step (except continuous), clamped at the top only. A value
   // that is not a finite number is refused: the parameter keeps its value.
   void SetNormalized(double normalized);
@@ -96,5 +113,7 @@ class IParameter {
   char name_[kTextSize] = {};
   char label_[kTextSize] = {};
   bool negatedDisplay_ = false;
+  int stretchCount_ = 0;
+  StretchNamer stretchName_ = nullptr;
   GrowBuf displayTexts_{GrowBuf::kCoreGranularity};
 };

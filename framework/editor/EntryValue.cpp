@@ -34,9 +34,34 @@ bool PlainDecimal(const char* first, const char* last, double* value) {
   return true;
 }
 
+bool StretchNamed(const IParameter& parameter, const char* name, int* stretch) {
+  for (int i = 0; i < parameter.StretchCount(); ++i) {
+    if (std::strcmp(parameter.StretchName(i), name) == 0) {
+      *stretch = i;
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
+std::string EntryDisplayText(const IParameter& parameter) {
+  if (parameter.StretchCount() > 0) {
+    return parameter.StretchName(parameter.StretchOf(parameter.GetNormalized()));
+  }
+  char text[IParameter::kTextSize] = {};
+  parameter.FormatDisplay(parameter.Value(), false, text);
+  return text;
+}
+
 bool EntryValueNormalized(const IParameter& parameter, const char* text, double* normalized) {
+  if (parameter.StretchCount() > 0) {
+    int stretch = 0;
+    if (text == nullptr || !StretchNamed(parameter, text, &stretch)) return false;
+    *normalized = parameter.NormalizedOfStretch(stretch);
+    return true;
+  }
   char entered[kEntryTextChars + 1] = {};
   if (text != nullptr) std::strncpy(entered, text, kEntryTextChars);
   double value = 0.0;

@@ -10,9 +10,7 @@ void IEditorFrames::Frame() {
   if (EntryOpen() && state_ != EntryState::kNone) {
     switch (state_) {
       case EntryState::kRefresh: {
-        char text[IParameter::kTextSize] = {};
-        parameter_->FormatDisplay(parameter_->Value(), false, text);
-        window_.SetEntryBoxText(text);
+        window_.SetEntryBoxText(EntryDisplayText(*parameter_).c_str());
         state_ = EntryState::kNone;
         break;
       }

@@ -161,4 +161,45 @@ TEST(Parameter, ClampToRangeSendsNotANumberToMinimum) {
   EXPECT_EQ(p.ClampToRange(0.3), 0.3);
 }
 
+const char* ColourName(int stretch) {
+  static constexpr const char* kNames[] = {"red", "green", "blue",
+                                           "a name longer than thirty-one characters"};
+  return kNames[stretch];
+}
+
+TEST(Parameter, NamedStretchesDivideTheRangeEvenly) {
+  IParameter p;
+  p.InitContinuous("Colour", 0.0, 0.0, 1.0, 0.001, "");
+  EXPECT_EQ(p.StretchCount(), 0);
+  p.SetStretchNames(4, &ColourName);
+  ASSERT_EQ(p.StretchCount(), 4);
+  EXPECT_STREQ(p.StretchName(3), "a name longer than thirty-one characters");
+  EXPECT_STREQ(p.StretchName(4), "");
+  EXPECT_STREQ(p.StretchName(-1), "");
+  // Each stretch is a third of the range; the last is the top value alone.
+  struct Case {
+    double normalized;
+    int stretch;
+  };
+  const Case cases[] = {{0.0, 0},          {0.333, 0},
+                        {1.0 / 3.0, 1},    {0.5, 1},
+                        {0.999, 2},        {1.0, 3},
+                        {-5.0, 0},         {7.0, 3},
+                        {std::nan(""), 0}, {std::numeric_limits<double>::infinity(), 3}};
+  for (const Case& c : cases) EXPECT_EQ(p.StretchOf(c.normalized), c.stretch) << c.normalized;
+  // A stretch's own value falls in it however the value is rounded on its way.
+  for (int s = 0; s < p.StretchCount(); ++s) {
+    const double v = p.NormalizedOfStretch(s);
+    EXPECT_EQ(p.StretchOf(v), s);
+    EXPECT_EQ(p.StretchOf(static_cast<float>(v)), s);
+  }
+  EXPECT_EQ(p.NormalizedOfStretch(3), 1.0);
+  EXPECT_EQ(p.NormalizedOfStretch(-2), p.NormalizedOfStretch(0));
+  // Without a namer, or fewer than two, there are none.
+  p.SetStretchNames(1, &ColourName);
+  EXPECT_EQ(p.StretchCount(), 0);
+  p.SetStretchNames(4, nullptr);
+  EXPECT_EQ(p.StretchCount(), 0);
+}
+
 }  // namespace

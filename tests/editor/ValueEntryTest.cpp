@@ -13,8 +13,16 @@
 
 namespace {
 
+const char* IntervalName(int stretch) {
+  static constexpr const char* kNames[] = {"fifth down", "unison",
+                                           "major second up to major third up"};
+  return kNames[stretch];
+}
+
 struct Parameters {
   Parameters() {
+    interval.InitContinuous("Interval", 0.0, 0.0, 1.0, 0.001, "");
+    interval.SetStretchNames(3, &IntervalName);
     gain.InitContinuous("Gain", 0.0, -10.0, 10.0, 0.1, "dB");
     negated.InitContinuous("Cut", 0.0, -10.0, 10.0, 0.1, "dB");
     negated.SetNegatedDisplay(true);
@@ -25,6 +33,7 @@ struct Parameters {
   IParameter gain;
   IParameter negated;
   IParameter onOff;
+  IParameter interval;
 };
 
 TEST(EntryValue, OnlyAFinitePlainNumberOrAShownTextEntersAValue) {
@@ -47,6 +56,8 @@ TEST(EntryValue, OnlyAFinitePlainNumberOrAShownTextEntersAValue) {
       {"negated display", p.negated, "3.5", true, -3.5},
       {"above the range clamps", p.gain, "25", true, 10.0},
       {"display text", p.onOff, "On", true, 1.0},
+      {"stretch name", p.interval, "unison", true, 0.75},
+      {"the last stretch", p.interval, "major second up to major third up", true, 1.0},
       {"a word", p.gain, "loud", false, 0.0},
       {"empty", p.gain, "", false, 0.0},
       {"blanks only", p.gain, "  ", false, 0.0},
@@ -63,6 +74,9 @@ TEST(EntryValue, OnlyAFinitePlainNumberOrAShownTextEntersAValue) {
       {"decimal comma", p.gain, "0,5", false, 0.0},
       {"display text is case-sensitive", p.onOff, "on", false, 0.0},
       {"a number for a named value", p.onOff, "1", false, 0.0},
+      {"a number for a named stretch", p.interval, "0.5", false, 0.0},
+      {"a cut stretch name", p.interval, "major second up to major third", false, 0.0},
+      {"stretch name is case-sensitive", p.interval, "Unison", false, 0.0},
   };
   for (const Case& c : cases) {
     constexpr double kUntouched = -7.0;
@@ -85,7 +99,7 @@ TEST(EntryValue, ReadsAtMostThirtyOneCharacters) {
 }
 
 TEST(EntryPlacement, TheBoxSitsOverTheControlInsideTheEditor) {
-  const Parameters p;
+  Parameters p;
   struct Case {
     const char* name;
     const IParameter& parameter;
@@ -114,6 +128,14 @@ TEST(EntryPlacement, TheBoxSitsOverTheControlInsideTheEditor) {
   EXPECT_EQ(list.items, (std::vector<std::string>{"Off", "On"}));
   EXPECT_EQ(list.text, "Off");
   EXPECT_EQ(list.selected, 0);
+  // Named stretches are a list too; the value shows as its stretch's name.
+  p.interval.SetNormalized(0.6);
+  const EntryPlacement stretches = PlaceValueEntry({0, 0, 10, 10}, p.interval, 400, 100);
+  EXPECT_EQ(stretches.items, (std::vector<std::string>{"fifth down", "unison",
+                                                       "major second up to major third up"}));
+  EXPECT_EQ(stretches.text, "unison");
+  EXPECT_EQ(stretches.selected, 1);
+  EXPECT_EQ(EntryDisplayText(p.interval), "unison");
   const EntryPlacement field = PlaceValueEntry({0, 0, 10, 10}, p.negated, 200, 100);
   EXPECT_FALSE(field.IsList());
   EXPECT_EQ(field.text, "0");

@@ -17,6 +17,7 @@
 
 #include "effect/CorvalentEffect.h"
 #include "effect/CorvalentParameters.h"
+#include "effect/dsp/PitchMapping.h"
 #include "framework/editor/EntryValue.h"
 #include "framework/vst/VstAbi.h"
 #include "tests/support/HostSteps.h"
@@ -206,6 +207,39 @@ TEST_F(ModuleEditorTest, RightPressOpensTheEntryBoxAndEnterCommitsTheTypedValue)
   ASSERT_TRUE(PumpUntil([&] { plug.Idle(); }, [&] { return plug.Get(kParamTone) != 0.5f; }));
   EXPECT_EQ(plug.Get(kParamTone), static_cast<float>(expected));
   EXPECT_TRUE(Shows(plug, HeadlessPicture("set Tone " + std::to_string(expected))));
+}
+
+TEST_F(ModuleEditorTest, TheModeIsChosenByItsIntervalName) {
+  ModuleInstance plug;
+  ASSERT_TRUE(plug.Open(host.Parent()));
+  ASSERT_TRUE(Shows(plug, HeadlessPicture("")));
+  const unsigned long w = EditorWindow(host);
+  host.MoveTo(w, 264, 122);
+  host.Click(3);
+  Window box = 0;
+  ASSERT_TRUE(PumpUntil([&] { plug.Idle(); },
+                        [&] {
+                          Window root = 0, parent = 0, *children = nullptr;
+                          unsigned count = 0;
+                          XQueryTree(host.GetDisplay(), w, &root, &parent, &children, &count);
+                          if (count == 1) box = children[0];
+                          if (children != nullptr) XFree(children);
+                          return count == 1;
+                        }));
+  // Fourteen rows of 16 pixels, held inside the editor's bottom edge.
+  XWindowAttributes list{};
+  XGetWindowAttributes(host.GetDisplay(), box, &list);
+  EXPECT_EQ(list.height, kPitchModes * 16 + 2);
+  EXPECT_EQ(list.y + list.height, kHeight);
+  const int mode = 12;
+  host.MoveTo(w, list.x + list.width / 2, list.y + 1 + mode * 16 + 8);
+  host.Click(1);
+  ASSERT_TRUE(PumpUntil([&] { plug.Idle(); }, [&] { return plug.Get(kParamMode) != 0.0f; }));
+  EditorSession reference;
+  const IParameter& modeParameter = *reference.Effect().Parameter(kParamMode);
+  EXPECT_EQ(modeParameter.StretchOf(plug.Get(kParamMode)), mode);
+  EXPECT_STREQ(modeParameter.StretchName(mode), "unison to octave down");
+  EXPECT_TRUE(Shows(plug, HeadlessPicture("set Mode " + std::to_string(plug.Get(kParamMode)))));
 }
 
 TEST_F(ModuleEditorTest, ClosingWithTheEntryBoxOpenAndOpeningAgain) {

@@ -269,6 +269,7 @@ bool Win32EditorWindow::ShowEntryBox(const EntryPlacement& placement) {
   }
   SendMessageA(box, WM_SETFONT, reinterpret_cast<WPARAM>(entryFont_), FALSE);
   entryBox_ = box;
+  entryIsList_ = placement.IsList();
   return true;
 }
 
@@ -307,11 +308,18 @@ LRESULT Win32EditorWindow::HandleEntryMessage(HWND box, UINT message, WPARAM wPa
 }
 
 void Win32EditorWindow::SetEntryBoxText(const char* text) {
-  SendMessageA(entryBox_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+  if (!entryIsList_) {
+    SendMessageA(entryBox_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    return;
+  }
+  // A list shows the item equal to the text, or none.
+  const LRESULT item = SendMessageA(entryBox_, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                    reinterpret_cast<LPARAM>(text));
+  SendMessageA(entryBox_, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
 }
 
 std::string Win32EditorWindow::EntryBoxText() {
-  char text[kEntryTextChars + 1] = {};
+  char text[kEntryBoxTextChars + 1] = {};
   SendMessageA(entryBox_, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
   return text;
 }

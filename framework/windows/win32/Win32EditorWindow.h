@@ -78,6 +78,7 @@ class Win32EditorWindow : private IFrameWindow {
   bool holdsClass_ = false;
   UINT timerPeriodMs_ = 0;
   HWND entryBox_ = nullptr;
+  bool entryIsList_ = false;
   WNDPROC entryPreviousProc_ = nullptr;
   HFONT entryFont_ = nullptr;
 };

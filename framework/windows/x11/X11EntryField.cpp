@@ -17,6 +17,19 @@ void X11EntryField::OpenList(std::vector<std::string> items, const char* text) {
   text_ = text;
   selectedAll_ = false;
   items_ = std::move(items);
+  SelectItemEqualToText();
+}
+
+void X11EntryField::SetText(const char* text) {
+  text_ = text;
+  if (list_) {
+    SelectItemEqualToText();
+  } else {
+    selectedAll_ = true;
+  }
+}
+
+void X11EntryField::SelectItemEqualToText() {
   selected_ = -1;
   for (int i = 0; i < static_cast<int>(items_.size()); ++i) {
     if (items_[i] == text_) selected_ = i;

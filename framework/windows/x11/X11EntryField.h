@@ -33,16 +33,16 @@ class X11EntryField {
   enum class Key { kCharacter, kBackspace, kEnter, kEscape, kUp, kDown, kOther };
   EntryState Type(Key key, const char* utf8, EntryState state);
 
-  // Sets the field's text (a refresh), selected again.
-  void SetText(const char* text) {
-    text_ = text;
-    selectedAll_ = true;
-  }
+  // Sets the field's text (a refresh), selected again; a list selects the
+  // last item equal to it instead.
+  void SetText(const char* text);
   // Whether the whole text is selected (drawn highlighted).
   bool AllSelected() const { return selectedAll_; }
   void Select(int index);
 
  private:
+  void SelectItemEqualToText();
+
   bool list_ = false;
   std::string text_;
   bool selectedAll_ = false;
