@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <sstream>
+#include <utility>
 
 namespace render {
 namespace {
@@ -256,6 +258,27 @@ const OptionRow kOptions[] = {
     {"--help", nullptr, "this text", Accept, ParseOutcome::ShowHelp, "-h"},
 };
 
+// What a value must be, where its name alone does not say, so that a
+// refusal names the rule broken.
+constexpr std::pair<const char*, const char*> kValueRules[] = {
+    {"--set", "NAME=VALUE, VALUE from 0 to 1"},
+    {"--program", "N, a program number from 0"},
+    {"--ramp", "NAME=A:B:T0:T1, A and B from 0 to 1, 0 <= T0 <= T1"},
+    {"--cc", "T:CC:V[:CH], T >= 0, CC and V from 0 to 127, CH from 0 to 15"},
+    {"--cc-ramp", "CC=A:B:T0:T1, CC, A and B from 0 to 127, 0 <= T0 <= T1"},
+    {"--rate", "HZ from 8000 to 384000"},
+    {"--channels", "N from 1 to 64"},
+    {"--block", "N from 1 to 65536"},
+    {"--tail", "SECONDS from 0 to 3600"},
+};
+
+std::string ExpectedValue(const OptionRow& row) {
+  for (const auto& [name, rule] : kValueRules) {
+    if (std::strcmp(name, row.name) == 0) return rule;
+  }
+  return row.valueName;
+}
+
 const OptionRow* FindOption(const std::string& name) {
   for (const OptionRow& row : kOptions) {
     if (name == row.name || (row.shortName != nullptr && name == row.shortName)) return &row;
@@ -348,7 +371,7 @@ ParseOutcome ParseRenderOptions(int argc, char** argv, RenderOptions& options, s
       return ParseOutcome::Error;
     }
     if (!row->apply(options, value)) {
-      error = "bad value for " + name + ": '" + value + "' (expected " + row->valueName + ")";
+      error = "bad value for " + name + ": '" + value + "' (expected " + ExpectedValue(*row) + ")";
       return ParseOutcome::Error;
     }
     if (row->outcome != ParseOutcome::Render) return row->outcome;
