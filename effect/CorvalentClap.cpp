@@ -1,18 +1,11 @@
-// The CLAP module's plug-in: the effect (CreatePlugin) as CLAP hosts list it,
-// its Mode a list of the intervals it sweeps.
+// The CLAP module's plug-in: the effect (CreatePlugin) as CLAP hosts list it.
 
-#include "effect/CorvalentParameters.h"
-#include "effect/dsp/PitchMapping.h"
 #include "framework/clap/ClapPluginMain.h"
 
 namespace {
 
 constexpr const char* kFeatures[] = {"audio-effect", "pitch-shifter", "distortion", "stereo",
                                      nullptr};
-
-constexpr ClapListParameter kLists[] = {
-    {kParamMode, kPitchModes, &PitchModeName},
-};
 
 }  // namespace
 
@@ -24,8 +17,6 @@ const ClapDescription& ClapPluginDescription() {
       .version = "2.1.0",
       .description = "Expression-pedal pitch shifter with fourteen interval modes, and a drive",
       .features = kFeatures,
-      .lists = kLists,
-      .listCount = 1,
   };
   return description;
 }

@@ -14,21 +14,13 @@ void CopyText(char* out, size_t capacity, const char* text) {
   std::snprintf(out, capacity, "%s", text != nullptr ? text : "");
 }
 
-int ListEntry(const ClapListParameter& list, double normalized) {
-  int entry = static_cast<int>(normalized * (list.count - 1));
-  return entry < 0 ? 0 : (entry >= list.count ? list.count - 1 : entry);
-}
-
 }  // namespace
 
-ClapParams::ClapParams(IProcessorBase& plug, const ClapDescription& description)
-    : plug_(plug), description_(description) {}
+ClapParams::ClapParams(IProcessorBase& plug) : plug_(plug) {}
 
-const ClapListParameter* ClapParams::ListFor(int paramIndex) const {
-  for (int i = 0; i < description_.listCount; ++i) {
-    if (description_.lists[i].paramIndex == paramIndex) return &description_.lists[i];
-  }
-  return nullptr;
+const IParameter* ClapParams::ListFor(clap::Id id) const {
+  const IParameter* p = plug_.Parameter(static_cast<int>(id));
+  return p != nullptr && p->StretchCount() > 0 ? p : nullptr;
 }
 
 uint32_t ClapParams::Count() const {
@@ -42,10 +34,10 @@ bool ClapParams::Info(uint32_t index, clap::ParamInfo* info) const {
   info->id = index;
   info->flags = clap::kParamIsAutomatable;
   CopyText(info->name, sizeof(info->name), p->Name());
-  if (const ClapListParameter* list = ListFor(static_cast<int>(index))) {
+  if (ListFor(index) != nullptr) {
     info->flags |= clap::kParamIsStepped | clap::kParamIsEnum;
-    info->maxValue = list->count - 1;
-    info->defaultValue = ListEntry(*list, p->ToNormalized(p->DefaultValue()));
+    info->maxValue = p->StretchCount() - 1;
+    info->defaultValue = p->StretchOf(p->ToNormalized(p->DefaultValue()));
   } else {
     if (p->IsIntegerKind()) info->flags |= clap::kParamIsStepped;
     info->minValue = p->Minimum();
@@ -58,18 +50,19 @@ bool ClapParams::Info(uint32_t index, clap::ParamInfo* info) const {
 bool ClapParams::Value(clap::Id id, double* value) const {
   const IParameter* p = plug_.Parameter(static_cast<int>(id));
   if (p == nullptr || value == nullptr || id > 0x7fffffffu) return false;
-  const ClapListParameter* list = ListFor(static_cast<int>(id));
-  *value = list != nullptr ? ListEntry(*list, p->GetNormalized()) : p->Value();
+  *value = ListFor(id) != nullptr ? p->StretchOf(p->GetNormalized()) : p->Value();
   return true;
 }
 
 bool ClapParams::Normalized(clap::Id id, double value, double* normalized) const {
   const IParameter* p = plug_.Parameter(static_cast<int>(id));
   if (p == nullptr || id > 0x7fffffffu || !std::isfinite(value)) return false;
-  if (const ClapListParameter* list = ListFor(static_cast<int>(id))) {
-    double entry = std::trunc(value);
-    entry = entry < 0 ? 0 : (entry > list->count - 1 ? list->count - 1 : entry);
-    *normalized = entry / (list->count - 1);
+  if (ListFor(id) != nullptr) {
+    // Numbers beyond the list (and beyond int) are its ends.
+    const double entry = std::trunc(value);
+    const double last = p->StretchCount() - 1;
+    *normalized =
+        p->NormalizedOfStretch(static_cast<int>(entry < 0 ? 0 : (entry > last ? last : entry)));
   } else {
     *normalized = p->ToNormalized(p->ClampToRange(value));
   }
@@ -82,8 +75,8 @@ bool ClapParams::ValueToText(clap::Id id, double value, char* out, uint32_t capa
   if (p == nullptr || out == nullptr || capacity == 0 || !Normalized(id, value, &normalized)) {
     return false;
   }
-  if (const ClapListParameter* list = ListFor(static_cast<int>(id))) {
-    CopyText(out, capacity, list->entryText(ListEntry(*list, normalized)));
+  if (ListFor(id) != nullptr) {
+    CopyText(out, capacity, p->StretchName(p->StretchOf(normalized)));
     return true;
   }
   char text[IParameter::kTextSize] = {};
@@ -95,9 +88,9 @@ bool ClapParams::ValueToText(clap::Id id, double value, char* out, uint32_t capa
 bool ClapParams::TextToValue(clap::Id id, const char* text, double* value) const {
   const IParameter* p = plug_.Parameter(static_cast<int>(id));
   if (p == nullptr || text == nullptr || value == nullptr || id > 0x7fffffffu) return false;
-  if (const ClapListParameter* list = ListFor(static_cast<int>(id))) {
-    for (int entry = 0; entry < list->count; ++entry) {
-      if (std::strcmp(text, list->entryText(entry)) == 0) {
+  if (ListFor(id) != nullptr) {
+    for (int entry = 0; entry < p->StretchCount(); ++entry) {
+      if (std::strcmp(text, p->StretchName(entry)) == 0) {
         *value = entry;
         return true;
       }

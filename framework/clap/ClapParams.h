@@ -1,16 +1,17 @@
 #pragma once
 // The plug-in's parameters in CLAP's terms: ids are parameter indices, values
-// are plain (a continuous parameter's real value, a switch's 0 or 1, a list's
-// entry number), never normalised.
+// are plain (a continuous parameter's real value, a switch's 0 or 1, the
+// number of a named stretch for a parameter that has them, shown to hosts as
+// a list), never normalised.
 
 #include "framework/clap/ClapAbi.h"
-#include "framework/clap/ClapPluginMain.h"
 
+class IParameter;
 class IProcessorBase;
 
 class ClapParams {
  public:
-  ClapParams(IProcessorBase& plug, const ClapDescription& description);
+  explicit ClapParams(IProcessorBase& plug);
 
   uint32_t Count() const;
   bool Info(uint32_t index, clap::ParamInfo* info) const;
@@ -23,8 +24,8 @@ class ClapParams {
   bool Normalized(clap::Id id, double value, double* normalized) const;
 
  private:
-  const ClapListParameter* ListFor(int paramIndex) const;
+  // The parameter of an id whose values are a list of named stretches.
+  const IParameter* ListFor(clap::Id id) const;
 
   IProcessorBase& plug_;
-  const ClapDescription& description_;
 };

@@ -207,9 +207,8 @@ const clap::PluginTimerSupport ClapPlugin::kTimerSupport{
     }};
 
 ClapPlugin::ClapPlugin(const clap::Host* host, const clap::PluginDescriptor* descriptor,
-                       const ClapDescription& description, std::unique_ptr<IProcessorBase> plug,
-                       PluginEditorMaker makeEditor)
-    : host_(host), plug_(std::move(plug)), params_(*plug_, description), makeEditor_(makeEditor) {
+                       std::unique_ptr<IProcessorBase> plug, PluginEditorMaker makeEditor)
+    : host_(host), plug_(std::move(plug)), params_(*plug_), makeEditor_(makeEditor) {
   IProcessorBase& p = *plug_;
   p.SetHost(this);
   p.ConnectInputs(0, p.NInputs(), true);

@@ -17,8 +17,7 @@ class IProcessorBase;
 class ClapPlugin final : public IHostSide {
  public:
   ClapPlugin(const clap::Host* host, const clap::PluginDescriptor* descriptor,
-             const ClapDescription& description, std::unique_ptr<IProcessorBase> plug,
-             PluginEditorMaker makeEditor);
+             std::unique_ptr<IProcessorBase> plug, PluginEditorMaker makeEditor);
   ~ClapPlugin() override;
   ClapPlugin(const ClapPlugin&) = delete;
   ClapPlugin& operator=(const ClapPlugin&) = delete;

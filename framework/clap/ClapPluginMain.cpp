@@ -48,7 +48,7 @@ const clap::Plugin* CLAP_CALL CreateInstance(const clap::PluginFactory*, const c
     std::unique_ptr<IProcessorBase> plug = CreatePlugin();
     if (!plug) return nullptr;
     auto instance =
-        std::make_unique<ClapPlugin>(host, &Descriptor(), ClapPluginDescription(), std::move(plug),
+        std::make_unique<ClapPlugin>(host, &Descriptor(), std::move(plug),
                                      PlatformOffersWindow() ? &CreatePluginEditor : nullptr);
     return instance.release()->Record();
   } catch (const std::bad_alloc&) {

@@ -5,15 +5,6 @@
 
 #include "framework/core/PluginFactory.h"
 
-// A parameter the host should see as a list of named entries, whatever its
-// kind in the plug-in: entry e is the normalised value e / (count - 1), and a
-// normalised value v is entry trunc(v * (count - 1)).
-struct ClapListParameter {
-  int paramIndex;
-  int count;
-  const char* (*entryText)(int entry);
-};
-
 struct ClapDescription {
   const char* id;  // reverse-domain, never changed
   const char* name;
@@ -21,8 +12,6 @@ struct ClapDescription {
   const char* version;          // "major.minor.patch"
   const char* description;      // one line
   const char* const* features;  // ended by a null pointer
-  const ClapListParameter* lists;
-  int listCount;
 };
 
 const ClapDescription& ClapPluginDescription();

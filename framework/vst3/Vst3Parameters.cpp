@@ -36,6 +36,11 @@ bool Vst3Parameters::Exists(vst3::ParamID id) const {
   return false;
 }
 
+const IParameter* Vst3Parameters::ListParameter(vst3::ParamID id) const {
+  const IParameter* p = IsPlugParameter(id) ? plug_.Parameter(static_cast<int>(id)) : nullptr;
+  return p != nullptr && p->StretchCount() > 0 ? p : nullptr;
+}
+
 int Vst3Parameters::StepOf(double hostValue, int steps) {
   const double v = hostValue > 0.0 ? (hostValue < 1.0 ? hostValue : 1.0) : 0.0;
   const int step = static_cast<int>(v * (steps + 1));
@@ -43,7 +48,7 @@ int Vst3Parameters::StepOf(double hostValue, int steps) {
 }
 
 int Vst3Parameters::StepCount(vst3::ParamID id) const {
-  if (IsList(id)) return description_.list.entries - 1;
+  if (const IParameter* list = ListParameter(id)) return list->StretchCount() - 1;
   const IParameter* p = IsPlugParameter(id) ? plug_.Parameter(static_cast<int>(id)) : nullptr;
   if (p == nullptr || !p->IsIntegerKind()) return 0;
   return static_cast<int>(std::lround((p->Maximum() - p->Minimum()) / p->Step()));
@@ -72,7 +77,7 @@ bool Vst3Parameters::Info(int position, vst3::ParameterInfo* info) const {
   info->flags = vst3::kCanAutomate | (IsList(info->id) ? vst3::kIsList : 0);
   if (IsList(info->id)) {
     info->defaultNormalizedValue =
-        static_cast<double>(description_.list.entryOf(p->DefaultValue())) / info->stepCount;
+        static_cast<double>(p->StretchOf(p->ToNormalized(p->DefaultValue()))) / info->stepCount;
   } else {
     info->defaultNormalizedValue = p->ToNormalized(p->DefaultValue());
   }
@@ -83,7 +88,7 @@ double Vst3Parameters::ToCore(vst3::ParamID id, double hostValue) const {
   const IParameter* p = plug_.Parameter(static_cast<int>(id));
   if (p == nullptr) return 0.0;
   const int steps = StepCount(id);
-  if (IsList(id)) return p->ToNormalized(description_.list.valueOf(StepOf(hostValue, steps)));
+  if (IsList(id)) return p->NormalizedOfStretch(StepOf(hostValue, steps));
   if (steps > 0) return static_cast<double>(StepOf(hostValue, steps)) / steps;
   // Normalised values are 0..1; the core keeps what it is given below 0.
   return hostValue > 0.0 ? (hostValue < 1.0 ? hostValue : 1.0) : 0.0;
@@ -93,9 +98,7 @@ double Vst3Parameters::ToHost(int paramIndex) const {
   const IParameter* p = plug_.Parameter(paramIndex);
   if (p == nullptr) return 0.0;
   const auto id = static_cast<vst3::ParamID>(paramIndex);
-  if (IsList(id)) {
-    return static_cast<double>(description_.list.entryOf(p->Value())) / StepCount(id);
-  }
+  if (IsList(id)) return static_cast<double>(p->StretchOf(p->GetNormalized())) / StepCount(id);
   return p->GetNormalized();
 }
 
@@ -104,9 +107,8 @@ bool Vst3Parameters::Text(vst3::ParamID id, double hostValue, vst3::char16* out)
   char text[kTextCapacity] = {};
   if (!IsPlugParameter(id)) {
     std::snprintf(text, sizeof text, "%d", static_cast<int>(std::lround(hostValue * 127.0)));
-  } else if (IsList(id)) {
-    std::snprintf(text, sizeof text, "%s",
-                  description_.list.entryName(StepOf(hostValue, StepCount(id))));
+  } else if (const IParameter* list = ListParameter(id)) {
+    std::snprintf(text, sizeof text, "%s", list->StretchName(StepOf(hostValue, StepCount(id))));
   } else if (const IParameter* p = plug_.Parameter(static_cast<int>(id))) {
     p->FormatDisplay(ToCore(id, hostValue), true, text);
   }
@@ -125,7 +127,7 @@ bool Vst3Parameters::FromText(vst3::ParamID id, const vst3::char16* text, double
   const int steps = StepCount(id);
   if (IsList(id)) {
     for (int entry = 0; entry <= steps; ++entry) {
-      if (std::strcmp(narrow, description_.list.entryName(entry)) == 0) {
+      if (std::strcmp(narrow, p->StretchName(entry)) == 0) {
         *hostValue = static_cast<double>(entry) / steps;
         return true;
       }

@@ -7,7 +7,8 @@
 #include "framework/vst3/Vst3PluginMain.h"
 
 // The plug-in's parameters as VST 3 sees them. Parameter i has id i; a
-// switch is a one-step parameter, the description's list a list. Each MIDI
+// switch is a one-step parameter, a parameter with named stretches a list of
+// them. Each MIDI
 // controller the plug-in reacts to is a hidden parameter of its own, so that
 // hosts send its movements as parameter changes that the processor turns
 // back into the same control change the other formats receive.
@@ -39,10 +40,9 @@ class Vst3Parameters {
   double FromPlain(vst3::ParamID id, double plain) const;
 
  private:
-  bool IsList(vst3::ParamID id) const {
-    return description_.list.entries > 1 &&
-           id == static_cast<vst3::ParamID>(description_.list.paramIndex);
-  }
+  // The parameter of an id whose values are a list of named stretches.
+  const IParameter* ListParameter(vst3::ParamID id) const;
+  bool IsList(vst3::ParamID id) const { return ListParameter(id) != nullptr; }
   // The entry of a stepped host value.
   static int StepOf(double hostValue, int steps);
 

@@ -163,14 +163,15 @@ TEST_F(ClapEditorTest, TheDriveFootSwitchAndTheHostsValuesMeetInOnePicture) {
   }
   EXPECT_TRUE(reported);
 
-  // The host's automation shows in the editor; the editor tells nothing back.
+  // The host's automation shows in the editor (a Mode entry at the middle of its
+  // stretch); the editor tells nothing back.
   EventList automation;
   automation.AddParam(0, kLevel, 0.25);
   automation.AddParam(0, 3, 4.0);
   plugin.output.events.clear();
   plugin.Flush(automation);
   EXPECT_TRUE(plugin.output.events.empty());
-  EXPECT_TRUE(Shows(HeadlessPicture("set Level 0.25\nset Mode 0.3076923076923077\nset 5 0")));
+  EXPECT_TRUE(Shows(HeadlessPicture("set Level 0.25\nset Mode 0.34615384615384615\nset 5 0")));
 }
 
 }  // namespace
