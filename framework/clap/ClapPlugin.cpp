@@ -206,6 +206,16 @@ const clap::PluginTimerSupport ClapPlugin::kTimerSupport{
       }
     }};
 
+// The editor's input is waiting: the tick reads and answers it at once
+// rather than at the next timer.
+const clap::PluginPosixFdSupport ClapPlugin::kPosixFdSupport{
+    [](const clap::Plugin* plugin, int fd, uint32_t) {
+      CLAP_SELF;
+      if (self != nullptr && self->editor_ != nullptr && fd >= 0 && fd == self->fd_) {
+        self->editor_->IdleEditorWindow();
+      }
+    }};
+
 ClapPlugin::ClapPlugin(const clap::Host* host, const clap::PluginDescriptor* descriptor,
                        const ClapDescription& description, std::unique_ptr<IProcessorBase> plug,
                        PluginEditorMaker makeEditor)
@@ -268,6 +278,7 @@ const T* ClapPlugin::HostExtension(const char* id) const {
 bool ClapPlugin::Init() {
   hostParams_ = HostExtension<clap::HostParams>(clap::kExtParams);
   hostTimers_ = HostExtension<clap::HostTimerSupport>(clap::kExtTimerSupport);
+  hostFds_ = HostExtension<clap::HostPosixFdSupport>(clap::kExtPosixFdSupport);
   // As a VST host's open does: every parameter reacts once.
   plug_->ResetAllParameters();
   return true;
@@ -296,6 +307,7 @@ const void* ClapPlugin::Extension(const char* id) const {
   if (SameText(id, clap::kExtLatency)) return &kLatency;
   if (makeEditor_ != nullptr && SameText(id, clap::kExtGui)) return &kGui;
   if (makeEditor_ != nullptr && SameText(id, clap::kExtTimerSupport)) return &kTimerSupport;
+  if (makeEditor_ != nullptr && SameText(id, clap::kExtPosixFdSupport)) return &kPosixFdSupport;
   return nullptr;
 }
 
@@ -512,21 +524,41 @@ bool ClapPlugin::GuiSetParent(const clap::Window* window) {
 #else
   void* parent = reinterpret_cast<void*>(static_cast<uintptr_t>(window->x11));
 #endif
+  LeaveHostRunLoop();
   if (parent == nullptr || editor_->OpenEditorWindow(parent) == nullptr) return false;
-  if (hostTimers_ != nullptr && hostTimers_->registerTimer != nullptr &&
-      timerId_ == clap::kInvalidId) {
-    clap::Id id = clap::kInvalidId;
-    if (hostTimers_->registerTimer(host_, kTimerPeriodMs, &id)) timerId_ = id;
-  }
+  JoinHostRunLoop();
   return true;
 }
 
-void ClapPlugin::GuiDestroy() {
+// The host's timer repaints and its watch on the editor's connection reads
+// input as it comes; either one the host lacks or refuses, the editor's own
+// thread makes up for.
+void ClapPlugin::JoinHostRunLoop() {
+  if (hostTimers_ != nullptr && hostTimers_->registerTimer != nullptr) {
+    clap::Id id = clap::kInvalidId;
+    if (hostTimers_->registerTimer(host_, kTimerPeriodMs, &id)) timerId_ = id;
+  }
+  const int fd = editor_->EventFd();
+  if (fd >= 0 && hostFds_ != nullptr && hostFds_->registerFd != nullptr &&
+      hostFds_->registerFd(host_, fd, clap::kFdRead)) {
+    fd_ = fd;
+  }
+}
+
+void ClapPlugin::LeaveHostRunLoop() {
   if (timerId_ != clap::kInvalidId && hostTimers_ != nullptr &&
       hostTimers_->unregisterTimer != nullptr) {
     hostTimers_->unregisterTimer(host_, timerId_);
   }
   timerId_ = clap::kInvalidId;
+  if (fd_ >= 0 && hostFds_ != nullptr && hostFds_->unregisterFd != nullptr) {
+    hostFds_->unregisterFd(host_, fd_);
+  }
+  fd_ = -1;
+}
+
+void ClapPlugin::GuiDestroy() {
+  LeaveHostRunLoop();
   if (editor_ == nullptr) return;
   editor_->CloseEditorWindow();
   editor_.reset();

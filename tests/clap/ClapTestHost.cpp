@@ -106,9 +106,11 @@ TestHost::TestHost() {
   host_.getExtension = [](const clap::Host* h, const char* id) -> const void* {
     TestHost& self = HostOf(h);
     self.calls.push_back(std::string("get_extension:") + id);
+    if (self.withheld.count(id) != 0) return nullptr;
     if (std::strcmp(id, clap::kExtParams) == 0) return &self.params_;
     if (std::strcmp(id, clap::kExtState) == 0) return &self.state_;
     if (std::strcmp(id, clap::kExtTimerSupport) == 0) return &self.timerSupport_;
+    if (std::strcmp(id, clap::kExtPosixFdSupport) == 0) return &self.fdSupport_;
     return nullptr;
   };
   host_.requestRestart = [](const clap::Host* h) { HostOf(h).calls.push_back("request_restart"); };
@@ -134,11 +136,30 @@ TestHost::TestHost() {
     self.calls.push_back("unregister_timer");
     return self.timers.erase(id) == 1;
   };
+  fdSupport_.registerFd = [](const clap::Host* h, int fd, uint32_t flags) {
+    TestHost& self = HostOf(h);
+    self.calls.push_back("register_fd");
+    return fd >= 0 && self.fds.emplace(fd, flags).second;
+  };
+  fdSupport_.modifyFd = [](const clap::Host* h, int fd, uint32_t flags) {
+    TestHost& self = HostOf(h);
+    self.calls.push_back("modify_fd");
+    const auto found = self.fds.find(fd);
+    if (found == self.fds.end()) return false;
+    found->second = flags;
+    return true;
+  };
+  fdSupport_.unregisterFd = [](const clap::Host* h, int fd) {
+    TestHost& self = HostOf(h);
+    self.calls.push_back("unregister_fd");
+    return self.fds.erase(fd) == 1;
+  };
 }
 
 // ---- One instance ----
 
-Instance::Instance() {
+Instance::Instance(const std::set<std::string>& withheld) {
+  host_.withheld = withheld;
   const clap::PluginEntry* entry = Entry();
   if (entry == nullptr || !entry->init(ModulePath())) return;
   const auto* factory =

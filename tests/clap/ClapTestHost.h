@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -92,19 +93,24 @@ class TestHost {
   std::vector<std::string> calls;
   std::atomic<int> flushRequests{0};
   std::map<clap::Id, uint32_t> timers;  // id -> period
+  std::map<int, uint32_t> fds;          // file descriptor -> flags
+  // Host extensions this host answers with null, as hosts without them do.
+  std::set<std::string> withheld;
 
  private:
   clap::Host host_;
   clap::HostParams params_;
   clap::HostState state_;
   clap::HostTimerSupport timerSupport_;
+  clap::HostPosixFdSupport fdSupport_;
   clap::Id nextTimer_ = 1;
 };
 
-// One plug-in instance made through the factory, initialised.
+// One plug-in instance made through the factory, initialised by a host that
+// withholds the host extensions named.
 class Instance {
  public:
-  Instance();
+  explicit Instance(const std::set<std::string>& withheld = {});
   ~Instance();
   Instance(const Instance&) = delete;
   Instance& operator=(const Instance&) = delete;
