@@ -16,10 +16,14 @@ namespace {
 constexpr uint32_t kTimerPeriodMs = 30;
 constexpr int kMaxParams = 64;
 
+// A Windows editor window has a timer of its own; an X11 one lives on the
+// host's run loop when the host lends it.
 #if defined(_WIN32)
 constexpr const char* kWindowApi = clap::kWindowApiWin32;
+constexpr bool kEditorJoinsHostRunLoop = false;
 #else
 constexpr const char* kWindowApi = clap::kWindowApiX11;
+constexpr bool kEditorJoinsHostRunLoop = true;
 #endif
 
 // Which thread runs: winpthreads may allocate when a thread first asks for
@@ -277,8 +281,10 @@ const T* ClapPlugin::HostExtension(const char* id) const {
 
 bool ClapPlugin::Init() {
   hostParams_ = HostExtension<clap::HostParams>(clap::kExtParams);
-  hostTimers_ = HostExtension<clap::HostTimerSupport>(clap::kExtTimerSupport);
-  hostFds_ = HostExtension<clap::HostPosixFdSupport>(clap::kExtPosixFdSupport);
+  if (kEditorJoinsHostRunLoop) {
+    hostTimers_ = HostExtension<clap::HostTimerSupport>(clap::kExtTimerSupport);
+    hostFds_ = HostExtension<clap::HostPosixFdSupport>(clap::kExtPosixFdSupport);
+  }
   // As a VST host's open does: every parameter reacts once.
   plug_->ResetAllParameters();
   return true;

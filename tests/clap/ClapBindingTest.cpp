@@ -67,7 +67,7 @@ TEST(ClapPlugin, AnswersItsExtensionsAndNoOthers) {
   ASSERT_TRUE(plugin.Valid());
   for (const char* id :
        {clap::kExtAudioPorts, clap::kExtNotePorts, clap::kExtParams, clap::kExtState,
-        clap::kExtLatency, clap::kExtGui, clap::kExtTimerSupport}) {
+        clap::kExtLatency, clap::kExtGui, clap::kExtTimerSupport, clap::kExtPosixFdSupport}) {
     const void* first = plugin.Plugin()->getExtension(plugin.Plugin(), id);
     EXPECT_NE(first, nullptr) << id;
     EXPECT_EQ(plugin.Plugin()->getExtension(plugin.Plugin(), id), first) << id;
