@@ -9,6 +9,8 @@ namespace {
 
 constexpr const char* kFeatures[] = {"audio-effect", "pitch-shifter", "distortion", "stereo",
                                      nullptr};
+constexpr const char* kMonoFeatures[] = {"audio-effect", "pitch-shifter", "distortion", "mono",
+                                         nullptr};
 
 constexpr ClapListParameter kLists[] = {
     {kParamMode, kPitchModes, &PitchModeName},
@@ -26,6 +28,9 @@ const ClapDescription& ClapPluginDescription() {
       .features = kFeatures,
       .lists = kLists,
       .listCount = 1,
+      .monoId = "com.velorbit.corvalent.mono",
+      .monoName = "Corvalent (Mono)",
+      .monoFeatures = kMonoFeatures,
   };
   return description;
 }

@@ -76,13 +76,14 @@ bool PushValue(const clap::OutputEvents* out, uint32_t time, uint32_t flags, int
 const clap::PluginAudioPorts ClapPlugin::kAudioPorts{
     [](const clap::Plugin* plugin, bool) -> uint32_t { return From(plugin) != nullptr ? 1 : 0; },
     [](const clap::Plugin* plugin, uint32_t index, bool isInput, clap::AudioPortInfo* info) {
-      if (From(plugin) == nullptr || index != 0 || info == nullptr) return false;
+      CLAP_SELF;
+      if (self == nullptr || index != 0 || info == nullptr) return false;
       std::memset(info, 0, sizeof(*info));
       info->id = 0;
       std::strcpy(info->name, isInput ? "Input" : "Output");
       info->flags = clap::kAudioPortIsMain;
-      info->channelCount = 2;
-      info->portType = clap::kPortStereo;
+      info->channelCount = static_cast<uint32_t>(self->channels_);
+      info->portType = self->channels_ == 1 ? clap::kPortMono : clap::kPortStereo;
       info->inPlacePair = 0;
       return true;
     }};
@@ -221,13 +222,20 @@ const clap::PluginPosixFdSupport ClapPlugin::kPosixFdSupport{
     }};
 
 ClapPlugin::ClapPlugin(const clap::Host* host, const clap::PluginDescriptor* descriptor,
-                       const ClapDescription& description, std::unique_ptr<IProcessorBase> plug,
-                       PluginEditorMaker makeEditor)
-    : host_(host), plug_(std::move(plug)), params_(*plug_, description), makeEditor_(makeEditor) {
+                       const ClapDescription& description, int channels,
+                       std::unique_ptr<IProcessorBase> plug, PluginEditorMaker makeEditor)
+    : host_(host),
+      channels_(channels),
+      plug_(std::move(plug)),
+      params_(*plug_, description),
+      makeEditor_(makeEditor) {
   IProcessorBase& p = *plug_;
   p.SetHost(this);
-  p.ConnectInputs(0, p.NInputs(), true);
-  p.ConnectOutputs(0, p.NOutputs(), true);
+  // The channels past the layout's read silence and write nowhere.
+  p.ConnectInputs(0, channels_, true);
+  p.ConnectInputs(channels_, p.NInputs() - channels_, false);
+  p.ConnectOutputs(0, channels_, true);
+  p.ConnectOutputs(channels_, p.NOutputs() - channels_, false);
   if (p.EditorWidth() <= 0 || p.EditorHeight() <= 0) makeEditor_ = nullptr;
 
   record_.desc = descriptor;
@@ -328,15 +336,16 @@ int32_t ClapPlugin::Process(const clap::Process* process) {
   const uint32_t frames = process->framesCount;
   const clap::AudioBuffer* in = process->audioInputsCount > 0 ? process->audioInputs : nullptr;
   clap::AudioBuffer* out = process->audioOutputsCount > 0 ? process->audioOutputs : nullptr;
-  if (in == nullptr || out == nullptr || in->channelCount < 2 || out->channelCount < 2 ||
-      frames > 0x7fffffffu) {
+  const auto channels = static_cast<uint32_t>(channels_);
+  if (in == nullptr || out == nullptr || in->channelCount < channels ||
+      out->channelCount < channels || frames > 0x7fffffffu) {
     return clap::kProcessError;
   }
   const bool wide = out->data32 == nullptr;
   if (wide ? (out->data64 == nullptr || in->data64 == nullptr) : in->data32 == nullptr) {
     return clap::kProcessError;
   }
-  for (int c = 0; c < 2; ++c) {
+  for (int c = 0; c < channels_; ++c) {
     if (wide ? (in->data64[c] == nullptr || out->data64[c] == nullptr)
              : (in->data32[c] == nullptr || out->data32[c] == nullptr)) {
       return clap::kProcessError;
@@ -355,12 +364,20 @@ int32_t ClapPlugin::Process(const clap::Process* process) {
     if (to <= from) return;
     const int n = static_cast<int>(to - from);
     if (wide) {
-      double* ins[2] = {in->data64[0] + from, in->data64[1] + from};
-      double* outs[2] = {out->data64[0] + from, out->data64[1] + from};
+      double* ins[2] = {};
+      double* outs[2] = {};
+      for (int c = 0; c < channels_; ++c) {
+        ins[c] = in->data64[c] + from;
+        outs[c] = out->data64[c] + from;
+      }
       plug_->ProcessDoubleBlock(ins, outs, n);
     } else {
-      float* ins[2] = {in->data32[0] + from, in->data32[1] + from};
-      float* outs[2] = {out->data32[0] + from, out->data32[1] + from};
+      float* ins[2] = {};
+      float* outs[2] = {};
+      for (int c = 0; c < channels_; ++c) {
+        ins[c] = in->data32[c] + from;
+        outs[c] = out->data32[c] + from;
+      }
       plug_->ProcessFloatBlock(ins, outs, n, false);
     }
   };

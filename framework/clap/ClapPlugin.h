@@ -16,8 +16,9 @@ class IProcessorBase;
 
 class ClapPlugin final : public IHostSide {
  public:
+  // channels: 2 for the stereo pair, 1 for mono, in and out alike.
   ClapPlugin(const clap::Host* host, const clap::PluginDescriptor* descriptor,
-             const ClapDescription& description, std::unique_ptr<IProcessorBase> plug,
+             const ClapDescription& description, int channels, std::unique_ptr<IProcessorBase> plug,
              PluginEditorMaker makeEditor);
   ~ClapPlugin() override;
   ClapPlugin(const ClapPlugin&) = delete;
@@ -71,6 +72,7 @@ class ClapPlugin final : public IHostSide {
 
   clap::Plugin record_{};
   const clap::Host* host_;
+  const int channels_;
   const clap::HostParams* hostParams_ = nullptr;
   const clap::HostTimerSupport* hostTimers_ = nullptr;
   const clap::HostPosixFdSupport* hostFds_ = nullptr;

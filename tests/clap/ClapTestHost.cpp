@@ -158,7 +158,7 @@ TestHost::TestHost() {
 
 // ---- One instance ----
 
-Instance::Instance(const std::set<std::string>& withheld) {
+Instance::Instance(const std::set<std::string>& withheld, const char* pluginId) {
   host_.withheld = withheld;
   const clap::PluginEntry* entry = Entry();
   if (entry == nullptr || !entry->init(ModulePath())) return;
@@ -166,7 +166,7 @@ Instance::Instance(const std::set<std::string>& withheld) {
       static_cast<const clap::PluginFactory*>(entry->getFactory(clap::kPluginFactoryId));
   if (factory == nullptr || factory->getPluginCount(factory) < 1) return;
   const clap::PluginDescriptor* d = factory->getPluginDescriptor(factory, 0);
-  plugin_ = factory->createPlugin(factory, host_.Record(), d->id);
+  plugin_ = factory->createPlugin(factory, host_.Record(), pluginId != nullptr ? pluginId : d->id);
   if (plugin_ == nullptr) return;
   if (!plugin_->init(plugin_)) {
     plugin_->destroy(plugin_);
@@ -174,6 +174,9 @@ Instance::Instance(const std::set<std::string>& withheld) {
     return;
   }
   params_ = Extension<clap::PluginParams>(clap::kExtParams);
+  clap::AudioPortInfo port{};
+  const auto* ports = Extension<clap::PluginAudioPorts>(clap::kExtAudioPorts);
+  if (ports->get(plugin_, 0, false, &port)) channels_ = port.channelCount;
   for (auto& channel : in) channel.assign(kMaxFrames, 0.0f);
   for (auto& channel : out) channel.assign(kMaxFrames, 0.0f);
 }
@@ -201,8 +204,8 @@ void Instance::Deactivate() {
 int32_t Instance::ProcessBlock(uint32_t frames) {
   float* ins[2] = {in[0].data(), in[1].data()};
   float* outs[2] = {out[0].data(), out[1].data()};
-  clap::AudioBuffer input{ins, nullptr, 2, 0, 0};
-  clap::AudioBuffer outputBuffer{outs, nullptr, 2, 0, 0};
+  clap::AudioBuffer input{ins, nullptr, channels_, 0, 0};
+  clap::AudioBuffer outputBuffer{outs, nullptr, channels_, 0, 0};
   clap::Process p{-1, frames, nullptr, &input, &outputBuffer, 1, 1, events.List(), output.List()};
   return plugin_->process(plugin_, &p);
 }

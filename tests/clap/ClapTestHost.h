@@ -25,6 +25,9 @@ struct Stereo {
 };
 constexpr uint32_t kMaxFrames = 4096;
 
+constexpr char kStereoId[] = "com.velorbit.corvalent";
+constexpr char kMonoId[] = "com.velorbit.corvalent.mono";
+
 constexpr clap::Id kMode = 3;
 constexpr int kModes = 14;
 
@@ -106,11 +109,12 @@ class TestHost {
   clap::Id nextTimer_ = 1;
 };
 
-// One plug-in instance made through the factory, initialised by a host that
-// withholds the host extensions named.
+// One plug-in instance made through the factory (the plug-in of the id given,
+// the first one for none), initialised by a host that withholds the host
+// extensions named.
 class Instance {
  public:
-  explicit Instance(const std::set<std::string>& withheld = {});
+  explicit Instance(const std::set<std::string>& withheld = {}, const char* pluginId = nullptr);
   ~Instance();
   Instance(const Instance&) = delete;
   Instance& operator=(const Instance&) = delete;
@@ -128,6 +132,7 @@ class Instance {
   void Deactivate();
   // Runs the signal through in blocks of blockFrames (at most kMaxFrames);
   // the events go with the first block, and what the plug-in pushed is kept.
+  // A mono plug-in takes the left channel and gives a silent right one.
   Stereo Process(const Stereo& input, uint32_t blockFrames);
   // One block of the buffers below with the events as they stand.
   int32_t ProcessBlock(uint32_t frames);
@@ -149,6 +154,7 @@ class Instance {
   TestHost host_;
   const clap::Plugin* plugin_ = nullptr;
   const clap::PluginParams* params_ = nullptr;
+  uint32_t channels_ = 2;  // of the main ports
   bool active_ = false;
 };
 
