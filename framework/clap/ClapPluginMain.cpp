@@ -47,8 +47,9 @@ const VariantList& Variants() {
   static const VariantList variants = [] {
     const ClapDescription& d = ClapPluginDescription();
     VariantList v{{{MakeDescriptor(d.id, d.name, d.features), 2}, {}}, 1};
-    if (d.monoId != nullptr)
+    if (d.monoId != nullptr) {
       v.items[v.count++] = {MakeDescriptor(d.monoId, d.monoName, d.monoFeatures), 1};
+    }
     return v;
   }();
   return variants;

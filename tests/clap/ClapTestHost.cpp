@@ -70,6 +70,15 @@ void EventList::AddMidi(uint32_t time, uint8_t status, uint8_t data1, uint8_t da
   AddRaw({bytes, bytes + sizeof(e)});
 }
 
+bool IsOneGesture(const std::vector<OutEvent>& events, clap::Id id, double value) {
+  return events.size() == 3 && events[0].type == clap::kEventParamGestureBegin &&
+         events[1].type == clap::kEventParamValue && events[1].value == value &&
+         (events[1].flags & clap::kEventDontRecord) == 0 &&
+         events[2].type == clap::kEventParamGestureEnd &&
+         std::all_of(events.begin(), events.end(),
+                     [id](const OutEvent& e) { return e.paramId == id; });
+}
+
 OutputList::OutputList() {
   list_.ctx = this;
   list_.tryPush = [](const clap::OutputEvents* l, const clap::EventHeader* e) {
@@ -239,6 +248,22 @@ std::vector<double> Instance::Values() const {
 
 void Instance::Flush(const EventList& list) {
   params_->flush(plugin_, list.List(), output.List());
+}
+
+std::vector<OutEvent> Instance::FlushEditorChanges() {
+  output.events.clear();
+  Flush(EventList());
+  return output.events;
+}
+
+bool Instance::ShowEditor(const clap::Window& window, uint32_t width, uint32_t height) {
+  const auto* gui = Extension<clap::PluginGui>(clap::kExtGui);
+  uint32_t w = 0;
+  uint32_t h = 0;
+  return gui != nullptr && gui->isApiSupported(plugin_, window.api, false) &&
+         gui->create(plugin_, window.api, false) && !gui->setScale(plugin_, 1.0) &&
+         !gui->canResize(plugin_) && gui->getSize(plugin_, &w, &h) && w == width && h == height &&
+         gui->setParent(plugin_, &window) && gui->show(plugin_);
 }
 
 namespace {

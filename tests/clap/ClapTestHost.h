@@ -74,6 +74,10 @@ struct OutEvent {
   double value;
 };
 
+// Whether events are one gesture on the parameter: its begin, the value,
+// its end, and nothing else.
+bool IsOneGesture(const std::vector<OutEvent>& events, clap::Id id, double value);
+
 class OutputList {
  public:
   OutputList();
@@ -140,6 +144,14 @@ class Instance {
   double Value(clap::Id id) const;
   std::vector<double> Values() const;
   void Flush(const EventList& in);
+  // What a flush with no events hands the host: the editor's changes since
+  // the last one.
+  std::vector<OutEvent> FlushEditorChanges();
+
+  // The editor embedded in window in the order hosts follow, up to show; false
+  // at the first answer other than a fixed-size embedded editor of the size
+  // given would make.
+  bool ShowEditor(const clap::Window& window, uint32_t width, uint32_t height);
 
   // The state through memory streams that move at most step bytes per call.
   std::vector<uint8_t> Save(size_t step = 1 << 20);

@@ -38,21 +38,10 @@ class ClapWin32EditorTest : public ::testing::Test {
 
   // The embedding order hosts follow, up to show.
   void Open() {
-    const clap::Plugin* p = plugin.Plugin();
-    ASSERT_TRUE(gui->isApiSupported(p, clap::kWindowApiWin32, false));
-    ASSERT_TRUE(gui->create(p, clap::kWindowApiWin32, false));
-    EXPECT_FALSE(gui->setScale(p, 1.0));
-    EXPECT_FALSE(gui->canResize(p));
-    uint32_t width = 0;
-    uint32_t height = 0;
-    ASSERT_TRUE(gui->getSize(p, &width, &height));
-    EXPECT_EQ(width, kWidth);
-    EXPECT_EQ(height, kHeight);
     clap::Window window{};
     window.api = clap::kWindowApiWin32;
     window.win32 = host.Handle();
-    ASSERT_TRUE(gui->setParent(p, &window));
-    ASSERT_TRUE(gui->show(p));
+    ASSERT_TRUE(plugin.ShowEditor(window, kWidth, kHeight));
     ASSERT_NE(EditorWindow(), nullptr);
     SetForegroundWindow(host.Handle());
   }
@@ -61,13 +50,6 @@ class ClapWin32EditorTest : public ::testing::Test {
 
   bool Shows(const std::vector<uint32_t>& picture) {
     return PumpUntil([&] { return Screenshot(EditorWindow(), kWidth, kHeight) == picture; });
-  }
-
-  // What a flush after the editor's changes hands the host.
-  std::vector<OutEvent> Flushed() {
-    plugin.output.events.clear();
-    plugin.Flush(EventList());
-    return plugin.output.events;
   }
 
   HostWindow host{kWidth, kHeight};
@@ -117,14 +99,8 @@ TEST_F(ClapWin32EditorTest, DraggingAKnobReachesTheHostAsAGesture) {
   EXPECT_GT(plugin.Host().flushRequests.load(), 0);
   EXPECT_EQ(plugin.Value(kLevel), static_cast<double>(expected[kLevel]));
 
-  const std::vector<OutEvent> flushed = Flushed();
-  ASSERT_EQ(flushed.size(), 3u);
-  EXPECT_EQ(flushed[0].type, clap::kEventParamGestureBegin);
-  EXPECT_EQ(flushed[1].type, clap::kEventParamValue);
-  EXPECT_EQ(flushed[1].value, static_cast<double>(expected[kLevel]));
-  EXPECT_EQ(flushed[2].type, clap::kEventParamGestureEnd);
-  for (const OutEvent& e : flushed) EXPECT_EQ(e.paramId, kLevel);
-  EXPECT_TRUE(Flushed().empty());
+  EXPECT_TRUE(IsOneGesture(plugin.FlushEditorChanges(), kLevel, expected[kLevel]));
+  EXPECT_TRUE(plugin.FlushEditorChanges().empty());
 }
 
 TEST_F(ClapWin32EditorTest, TheDriveFootSwitchAndTheHostsValuesMeetInOnePicture) {
@@ -136,7 +112,7 @@ TEST_F(ClapWin32EditorTest, TheDriveFootSwitchAndTheHostsValuesMeetInOnePicture)
   ASSERT_TRUE(PumpUntil([&] { return plugin.Value(kDistortion) == 0.0; }));
   EXPECT_GT(plugin.Host().flushRequests.load(), 0);
   bool reported = false;
-  for (const OutEvent& e : Flushed()) {
+  for (const OutEvent& e : plugin.FlushEditorChanges()) {
     reported |= e.type == clap::kEventParamValue && e.paramId == kDistortion && e.value == 0.0;
   }
   EXPECT_TRUE(reported);
