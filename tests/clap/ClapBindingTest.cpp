@@ -245,6 +245,16 @@ TEST(ClapProcess, MainThreadStatesMeetTheAudioThreadSafely) {
   EXPECT_EQ(plugin.Save(), setting);
 }
 
+TEST(ClapState, TheMonoAndStereoPluginsShareTheirSettings) {
+  Instance stereo;
+  stereo.events.AddSetting();
+  stereo.Flush(stereo.events);
+  Instance mono({}, kMonoId);
+  ASSERT_TRUE(mono.Load(stereo.Save()));
+  EXPECT_EQ(mono.Values(), stereo.Values());
+  EXPECT_EQ(mono.Save(), stereo.Save());
+}
+
 TEST(ClapProcess, RefusesBadBlocksAndRunsAgainAfterARestart) {
   Instance plugin;
   ASSERT_TRUE(plugin.Valid());
