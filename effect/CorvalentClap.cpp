@@ -6,6 +6,8 @@ namespace {
 
 constexpr const char* kFeatures[] = {"audio-effect", "pitch-shifter", "distortion", "stereo",
                                      nullptr};
+constexpr const char* kMonoFeatures[] = {"audio-effect", "pitch-shifter", "distortion", "mono",
+                                         nullptr};
 
 }  // namespace
 
@@ -17,6 +19,9 @@ const ClapDescription& ClapPluginDescription() {
       .version = "2.1.0",
       .description = "Expression-pedal pitch shifter with fourteen interval modes, and a drive",
       .features = kFeatures,
+      .monoId = "com.velorbit.corvalent.mono",
+      .monoName = "Corvalent (Mono)",
+      .monoFeatures = kMonoFeatures,
   };
   return description;
 }

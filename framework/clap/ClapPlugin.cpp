@@ -16,10 +16,14 @@ namespace {
 constexpr uint32_t kTimerPeriodMs = 30;
 constexpr int kMaxParams = 64;
 
+// A Windows editor window has a timer of its own; an X11 one lives on the
+// host's run loop when the host lends it.
 #if defined(_WIN32)
 constexpr const char* kWindowApi = clap::kWindowApiWin32;
+constexpr bool kEditorJoinsHostRunLoop = false;
 #else
 constexpr const char* kWindowApi = clap::kWindowApiX11;
+constexpr bool kEditorJoinsHostRunLoop = true;
 #endif
 
 // Which thread runs: winpthreads may allocate when a thread first asks for
@@ -72,13 +76,14 @@ bool PushValue(const clap::OutputEvents* out, uint32_t time, uint32_t flags, int
 const clap::PluginAudioPorts ClapPlugin::kAudioPorts{
     [](const clap::Plugin* plugin, bool) -> uint32_t { return From(plugin) != nullptr ? 1 : 0; },
     [](const clap::Plugin* plugin, uint32_t index, bool isInput, clap::AudioPortInfo* info) {
-      if (From(plugin) == nullptr || index != 0 || info == nullptr) return false;
+      CLAP_SELF;
+      if (self == nullptr || index != 0 || info == nullptr) return false;
       std::memset(info, 0, sizeof(*info));
       info->id = 0;
       std::strcpy(info->name, isInput ? "Input" : "Output");
       info->flags = clap::kAudioPortIsMain;
-      info->channelCount = 2;
-      info->portType = clap::kPortStereo;
+      info->channelCount = static_cast<uint32_t>(self->channels_);
+      info->portType = self->channels_ == 1 ? clap::kPortMono : clap::kPortStereo;
       info->inPlacePair = 0;
       return true;
     }};
@@ -206,13 +211,31 @@ const clap::PluginTimerSupport ClapPlugin::kTimerSupport{
       }
     }};
 
+// The editor's input is waiting: the tick reads and answers it at once
+// rather than at the next timer.
+const clap::PluginPosixFdSupport ClapPlugin::kPosixFdSupport{
+    [](const clap::Plugin* plugin, int fd, uint32_t) {
+      CLAP_SELF;
+      if (self != nullptr && self->editor_ != nullptr && fd >= 0 && fd == self->fd_) {
+        self->editor_->IdleEditorWindow();
+      }
+    }};
+
 ClapPlugin::ClapPlugin(const clap::Host* host, const clap::PluginDescriptor* descriptor,
-                       std::unique_ptr<IProcessorBase> plug, PluginEditorMaker makeEditor)
-    : host_(host), plug_(std::move(plug)), params_(*plug_), makeEditor_(makeEditor) {
+                       int channels, std::unique_ptr<IProcessorBase> plug,
+                       PluginEditorMaker makeEditor)
+    : host_(host),
+      channels_(channels),
+      plug_(std::move(plug)),
+      params_(*plug_),
+      makeEditor_(makeEditor) {
   IProcessorBase& p = *plug_;
   p.SetHost(this);
-  p.ConnectInputs(0, p.NInputs(), true);
-  p.ConnectOutputs(0, p.NOutputs(), true);
+  // The channels past the layout's read silence and write nowhere.
+  p.ConnectInputs(0, channels_, true);
+  p.ConnectInputs(channels_, p.NInputs() - channels_, false);
+  p.ConnectOutputs(0, channels_, true);
+  p.ConnectOutputs(channels_, p.NOutputs() - channels_, false);
   if (p.EditorWidth() <= 0 || p.EditorHeight() <= 0) makeEditor_ = nullptr;
 
   record_.desc = descriptor;
@@ -266,7 +289,10 @@ const T* ClapPlugin::HostExtension(const char* id) const {
 
 bool ClapPlugin::Init() {
   hostParams_ = HostExtension<clap::HostParams>(clap::kExtParams);
-  hostTimers_ = HostExtension<clap::HostTimerSupport>(clap::kExtTimerSupport);
+  if (kEditorJoinsHostRunLoop) {
+    hostTimers_ = HostExtension<clap::HostTimerSupport>(clap::kExtTimerSupport);
+    hostFds_ = HostExtension<clap::HostPosixFdSupport>(clap::kExtPosixFdSupport);
+  }
   // As a VST host's open does: every parameter reacts once.
   plug_->ResetAllParameters();
   return true;
@@ -295,6 +321,7 @@ const void* ClapPlugin::Extension(const char* id) const {
   if (SameText(id, clap::kExtLatency)) return &kLatency;
   if (makeEditor_ != nullptr && SameText(id, clap::kExtGui)) return &kGui;
   if (makeEditor_ != nullptr && SameText(id, clap::kExtTimerSupport)) return &kTimerSupport;
+  if (makeEditor_ != nullptr && SameText(id, clap::kExtPosixFdSupport)) return &kPosixFdSupport;
   return nullptr;
 }
 
@@ -309,15 +336,16 @@ int32_t ClapPlugin::Process(const clap::Process* process) {
   const uint32_t frames = process->framesCount;
   const clap::AudioBuffer* in = process->audioInputsCount > 0 ? process->audioInputs : nullptr;
   clap::AudioBuffer* out = process->audioOutputsCount > 0 ? process->audioOutputs : nullptr;
-  if (in == nullptr || out == nullptr || in->channelCount < 2 || out->channelCount < 2 ||
-      frames > 0x7fffffffu) {
+  const auto channels = static_cast<uint32_t>(channels_);
+  if (in == nullptr || out == nullptr || in->channelCount < channels ||
+      out->channelCount < channels || frames > 0x7fffffffu) {
     return clap::kProcessError;
   }
   const bool wide = out->data32 == nullptr;
   if (wide ? (out->data64 == nullptr || in->data64 == nullptr) : in->data32 == nullptr) {
     return clap::kProcessError;
   }
-  for (int c = 0; c < 2; ++c) {
+  for (int c = 0; c < channels_; ++c) {
     if (wide ? (in->data64[c] == nullptr || out->data64[c] == nullptr)
              : (in->data32[c] == nullptr || out->data32[c] == nullptr)) {
       return clap::kProcessError;
@@ -336,12 +364,20 @@ int32_t ClapPlugin::Process(const clap::Process* process) {
     if (to <= from) return;
     const int n = static_cast<int>(to - from);
     if (wide) {
-      double* ins[2] = {in->data64[0] + from, in->data64[1] + from};
-      double* outs[2] = {out->data64[0] + from, out->data64[1] + from};
+      double* ins[2] = {};
+      double* outs[2] = {};
+      for (int c = 0; c < channels_; ++c) {
+        ins[c] = in->data64[c] + from;
+        outs[c] = out->data64[c] + from;
+      }
       plug_->ProcessDoubleBlock(ins, outs, n);
     } else {
-      float* ins[2] = {in->data32[0] + from, in->data32[1] + from};
-      float* outs[2] = {out->data32[0] + from, out->data32[1] + from};
+      float* ins[2] = {};
+      float* outs[2] = {};
+      for (int c = 0; c < channels_; ++c) {
+        ins[c] = in->data32[c] + from;
+        outs[c] = out->data32[c] + from;
+      }
       plug_->ProcessFloatBlock(ins, outs, n, false);
     }
   };
@@ -511,21 +547,41 @@ bool ClapPlugin::GuiSetParent(const clap::Window* window) {
 #else
   void* parent = reinterpret_cast<void*>(static_cast<uintptr_t>(window->x11));
 #endif
+  LeaveHostRunLoop();
   if (parent == nullptr || editor_->OpenEditorWindow(parent) == nullptr) return false;
-  if (hostTimers_ != nullptr && hostTimers_->registerTimer != nullptr &&
-      timerId_ == clap::kInvalidId) {
-    clap::Id id = clap::kInvalidId;
-    if (hostTimers_->registerTimer(host_, kTimerPeriodMs, &id)) timerId_ = id;
-  }
+  JoinHostRunLoop();
   return true;
 }
 
-void ClapPlugin::GuiDestroy() {
+// The host's timer repaints and its watch on the editor's connection reads
+// input as it comes; either one the host lacks or refuses, the editor's own
+// thread makes up for.
+void ClapPlugin::JoinHostRunLoop() {
+  if (hostTimers_ != nullptr && hostTimers_->registerTimer != nullptr) {
+    clap::Id id = clap::kInvalidId;
+    if (hostTimers_->registerTimer(host_, kTimerPeriodMs, &id)) timerId_ = id;
+  }
+  const int fd = editor_->EventFd();
+  if (fd >= 0 && hostFds_ != nullptr && hostFds_->registerFd != nullptr &&
+      hostFds_->registerFd(host_, fd, clap::kFdRead)) {
+    fd_ = fd;
+  }
+}
+
+void ClapPlugin::LeaveHostRunLoop() {
   if (timerId_ != clap::kInvalidId && hostTimers_ != nullptr &&
       hostTimers_->unregisterTimer != nullptr) {
     hostTimers_->unregisterTimer(host_, timerId_);
   }
   timerId_ = clap::kInvalidId;
+  if (fd_ >= 0 && hostFds_ != nullptr && hostFds_->unregisterFd != nullptr) {
+    hostFds_->unregisterFd(host_, fd_);
+  }
+  fd_ = -1;
+}
+
+void ClapPlugin::GuiDestroy() {
+  LeaveHostRunLoop();
   if (editor_ == nullptr) return;
   editor_->CloseEditorWindow();
   editor_.reset();

@@ -16,7 +16,8 @@ class IProcessorBase;
 
 class ClapPlugin final : public IHostSide {
  public:
-  ClapPlugin(const clap::Host* host, const clap::PluginDescriptor* descriptor,
+  // channels: 2 for the stereo pair, 1 for mono, in and out alike.
+  ClapPlugin(const clap::Host* host, const clap::PluginDescriptor* descriptor, int channels,
              std::unique_ptr<IProcessorBase> plug, PluginEditorMaker makeEditor);
   ~ClapPlugin() override;
   ClapPlugin(const ClapPlugin&) = delete;
@@ -55,6 +56,8 @@ class ClapPlugin final : public IHostSide {
   bool GuiCreate(const char* api, bool isFloating);
   void GuiDestroy();
   bool GuiSetParent(const clap::Window* window);
+  void JoinHostRunLoop();
+  void LeaveHostRunLoop();
   bool EditorSize(uint32_t* width, uint32_t* height) const;
 
   static const clap::PluginAudioPorts kAudioPorts;
@@ -64,16 +67,20 @@ class ClapPlugin final : public IHostSide {
   static const clap::PluginLatency kLatency;
   static const clap::PluginGui kGui;
   static const clap::PluginTimerSupport kTimerSupport;
+  static const clap::PluginPosixFdSupport kPosixFdSupport;
 
   clap::Plugin record_{};
   const clap::Host* host_;
+  const int channels_;
   const clap::HostParams* hostParams_ = nullptr;
   const clap::HostTimerSupport* hostTimers_ = nullptr;
+  const clap::HostPosixFdSupport* hostFds_ = nullptr;
   std::unique_ptr<IProcessorBase> plug_;
   ClapParams params_;
   PluginEditorMaker makeEditor_;
   std::unique_ptr<IEditorBase> editor_;
   clap::Id timerId_ = clap::kInvalidId;
+  int fd_ = -1;  // the editor's event source, while the host watches it
   bool active_ = false;
 
   // The thread inside process, and the output list and block position

@@ -14,52 +14,75 @@
 
 namespace {
 
-clap::PluginDescriptor MakeDescriptor() {
+clap::PluginDescriptor MakeDescriptor(const char* id, const char* name,
+                                      const char* const* features) {
   const ClapDescription& d = ClapPluginDescription();
   clap::PluginDescriptor descriptor{};
   descriptor.version = clap::kVersion;
-  descriptor.id = d.id;
-  descriptor.name = d.name;
+  descriptor.id = id;
+  descriptor.name = name;
   descriptor.vendor = d.vendor;
   descriptor.url = "";
   descriptor.manualUrl = "";
   descriptor.supportUrl = "";
   descriptor.versionText = d.version;
   descriptor.description = d.description;
-  descriptor.features = d.features;
+  descriptor.features = features;
   return descriptor;
 }
 
-const clap::PluginDescriptor& Descriptor() {
-  static const clap::PluginDescriptor descriptor = MakeDescriptor();
-  return descriptor;
+// The stereo plug-in first, then the mono one where the module has it; each
+// with its channel count.
+struct Variant {
+  clap::PluginDescriptor descriptor;
+  int channels;
+};
+
+struct VariantList {
+  Variant items[2];
+  uint32_t count;
+};
+
+const VariantList& Variants() {
+  static const VariantList variants = [] {
+    const ClapDescription& d = ClapPluginDescription();
+    VariantList v{{{MakeDescriptor(d.id, d.name, d.features), 2}, {}}, 1};
+    if (d.monoId != nullptr) {
+      v.items[v.count++] = {MakeDescriptor(d.monoId, d.monoName, d.monoFeatures), 1};
+    }
+    return v;
+  }();
+  return variants;
 }
 
 const clap::Plugin* CLAP_CALL CreateInstance(const clap::PluginFactory*, const clap::Host* host,
                                              const char* pluginId) {
-  if (host == nullptr || !clap::VersionIsCompatible(host->version) || pluginId == nullptr ||
-      std::strcmp(pluginId, Descriptor().id) != 0) {
+  if (host == nullptr || !clap::VersionIsCompatible(host->version) || pluginId == nullptr) {
     return nullptr;
   }
   // Construction touches module-wide state; hosts may create from several
   // threads. No exception may reach the host.
   PlugLock lock(ModuleLock());
   try {
-    std::unique_ptr<IProcessorBase> plug = CreatePlugin();
-    if (!plug) return nullptr;
-    auto instance =
-        std::make_unique<ClapPlugin>(host, &Descriptor(), std::move(plug),
-                                     PlatformOffersWindow() ? &CreatePluginEditor : nullptr);
-    return instance.release()->Record();
+    for (uint32_t i = 0; i < Variants().count; ++i) {
+      const Variant& variant = Variants().items[i];
+      if (std::strcmp(pluginId, variant.descriptor.id) != 0) continue;
+      std::unique_ptr<IProcessorBase> plug = CreatePlugin();
+      if (!plug || !plug->LegalIO(variant.channels, variant.channels)) return nullptr;
+      auto instance =
+          std::make_unique<ClapPlugin>(host, &variant.descriptor, variant.channels, std::move(plug),
+                                       PlatformOffersWindow() ? &CreatePluginEditor : nullptr);
+      return instance.release()->Record();
+    }
   } catch (const std::bad_alloc&) {
-    return nullptr;
   }
+  return nullptr;
 }
 
 const clap::PluginFactory kFactory{
-    [](const clap::PluginFactory*) -> uint32_t { return 1; },
+    [](const clap::PluginFactory*) { return Variants().count; },
     [](const clap::PluginFactory*, uint32_t index) -> const clap::PluginDescriptor* {
-      return index == 0 ? &Descriptor() : nullptr;
+      return index < Variants().count ? &Variants().items[index].descriptor : nullptr;
     },
     &CreateInstance};
 

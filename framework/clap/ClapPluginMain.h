@@ -12,6 +12,12 @@ struct ClapDescription {
   const char* version;          // "major.minor.patch"
   const char* description;      // one line
   const char* const* features;  // ended by a null pointer
+  // A second plug-in id with one channel in and out, for hosts with mono
+  // tracks (CLAP hosts choose a layout by the plug-in they create); a null
+  // id offers none.
+  const char* monoId;
+  const char* monoName;
+  const char* const* monoFeatures;
 };
 
 const ClapDescription& ClapPluginDescription();

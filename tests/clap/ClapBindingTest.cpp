@@ -31,11 +31,15 @@ TEST(ClapEntry, ExportsAVersionedEntryThatInitsRepeatedly) {
   const auto* factory =
       static_cast<const clap::PluginFactory*>(entry->getFactory(clap::kPluginFactoryId));
   ASSERT_NE(factory, nullptr);
-  ASSERT_EQ(factory->getPluginCount(factory), 1u);
-  EXPECT_EQ(factory->getPluginDescriptor(factory, 1), nullptr);
+  ASSERT_EQ(factory->getPluginCount(factory), 2u);
+  EXPECT_EQ(factory->getPluginDescriptor(factory, 2), nullptr);
+  const clap::PluginDescriptor* mono = factory->getPluginDescriptor(factory, 1);
+  ASSERT_NE(mono, nullptr);
+  EXPECT_STREQ(mono->id, kMonoId);
+  EXPECT_STREQ(mono->name, "Corvalent (Mono)");
   const clap::PluginDescriptor* d = factory->getPluginDescriptor(factory, 0);
   ASSERT_NE(d, nullptr);
-  EXPECT_STREQ(d->id, "com.velorbit.corvalent");
+  EXPECT_STREQ(d->id, kStereoId);
   EXPECT_STREQ(d->name, "Corvalent");
   EXPECT_STREQ(d->vendor, "Velorbit");
   EXPECT_STREQ(d->versionText, "2.1.0");
@@ -46,6 +50,10 @@ TEST(ClapEntry, ExportsAVersionedEntryThatInitsRepeatedly) {
   for (const char* const* f = d->features; *f != nullptr; ++f) features.emplace_back(*f);
   EXPECT_EQ(features,
             (std::vector<std::string>{"audio-effect", "pitch-shifter", "distortion", "stereo"}));
+  features.clear();
+  for (const char* const* f = mono->features; *f != nullptr; ++f) features.emplace_back(*f);
+  EXPECT_EQ(features,
+            (std::vector<std::string>{"audio-effect", "pitch-shifter", "distortion", "mono"}));
 
   // No host call while creating; unknown ids and incompatible hosts get nothing.
   TestHost host;
@@ -67,7 +75,7 @@ TEST(ClapPlugin, AnswersItsExtensionsAndNoOthers) {
   ASSERT_TRUE(plugin.Valid());
   for (const char* id :
        {clap::kExtAudioPorts, clap::kExtNotePorts, clap::kExtParams, clap::kExtState,
-        clap::kExtLatency, clap::kExtGui, clap::kExtTimerSupport}) {
+        clap::kExtLatency, clap::kExtGui, clap::kExtTimerSupport, clap::kExtPosixFdSupport}) {
     const void* first = plugin.Plugin()->getExtension(plugin.Plugin(), id);
     EXPECT_NE(first, nullptr) << id;
     EXPECT_EQ(plugin.Plugin()->getExtension(plugin.Plugin(), id), first) << id;
@@ -78,20 +86,29 @@ TEST(ClapPlugin, AnswersItsExtensionsAndNoOthers) {
   EXPECT_EQ(plugin.Extension<clap::PluginLatency>(clap::kExtLatency)->get(plugin.Plugin()), 0u);
 }
 
-TEST(ClapPlugin, HasOneStereoPairAndOneMidiInput) {
+TEST(ClapPlugin, HasOneMainPortEachWayOfItsLayoutAndOneMidiInput) {
+  struct Case {
+    const char* id;
+    uint32_t channels;
+    const char* portType;
+  } const cases[] = {{kStereoId, 2, clap::kPortStereo}, {kMonoId, 1, clap::kPortMono}};
+  for (const Case& c : cases) {
+    Instance layout({}, c.id);
+    ASSERT_TRUE(layout.Valid()) << c.id;
+    const auto* audio = layout.Extension<clap::PluginAudioPorts>(clap::kExtAudioPorts);
+    for (bool isInput : {true, false}) {
+      ASSERT_EQ(audio->count(layout.Plugin(), isInput), 1u);
+      clap::AudioPortInfo info{};
+      ASSERT_TRUE(audio->get(layout.Plugin(), 0, isInput, &info));
+      EXPECT_EQ(info.flags & clap::kAudioPortIsMain, clap::kAudioPortIsMain);
+      EXPECT_EQ(info.channelCount, c.channels) << c.id;
+      EXPECT_STREQ(info.portType, c.portType);
+      EXPECT_EQ(info.inPlacePair, 0u);
+      EXPECT_FALSE(audio->get(layout.Plugin(), 1, isInput, &info));
+    }
+  }
   Instance plugin;
   ASSERT_TRUE(plugin.Valid());
-  const auto* audio = plugin.Extension<clap::PluginAudioPorts>(clap::kExtAudioPorts);
-  for (bool isInput : {true, false}) {
-    ASSERT_EQ(audio->count(plugin.Plugin(), isInput), 1u);
-    clap::AudioPortInfo info{};
-    ASSERT_TRUE(audio->get(plugin.Plugin(), 0, isInput, &info));
-    EXPECT_EQ(info.flags & clap::kAudioPortIsMain, clap::kAudioPortIsMain);
-    EXPECT_EQ(info.channelCount, 2u);
-    EXPECT_STREQ(info.portType, clap::kPortStereo);
-    EXPECT_EQ(info.inPlacePair, 0u);
-    EXPECT_FALSE(audio->get(plugin.Plugin(), 1, isInput, &info));
-  }
   const auto* notes = plugin.Extension<clap::PluginNotePorts>(clap::kExtNotePorts);
   EXPECT_EQ(notes->count(plugin.Plugin(), false), 0u);
   ASSERT_EQ(notes->count(plugin.Plugin(), true), 1u);
@@ -226,6 +243,16 @@ TEST(ClapProcess, MainThreadStatesMeetTheAudioThreadSafely) {
   stop = true;
   audio.join();
   EXPECT_EQ(plugin.Save(), setting);
+}
+
+TEST(ClapState, TheMonoAndStereoPluginsShareTheirSettings) {
+  Instance stereo;
+  stereo.events.AddSetting();
+  stereo.Flush(stereo.events);
+  Instance mono({}, kMonoId);
+  ASSERT_TRUE(mono.Load(stereo.Save()));
+  EXPECT_EQ(mono.Values(), stereo.Values());
+  EXPECT_EQ(mono.Save(), stereo.Save());
 }
 
 TEST(ClapProcess, RefusesBadBlocksAndRunsAgainAfterARestart) {

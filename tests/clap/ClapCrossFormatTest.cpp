@@ -5,12 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "tests/clap/ClapTestHost.h"
 #include "tests/lv2/Lv2TestHost.h"
+#include "tests/support/FakeHost.h"
+#include "tools/HostPlatform.h"
 
 namespace claptest {
 namespace {
@@ -141,6 +146,46 @@ TEST(ClapProcess, ControlChangesActAtTheirFrameAndAreReportedUnrecorded) {
     values.emplace_back(e.time, e.paramId);
   }
   EXPECT_EQ(values, (std::vector<std::pair<uint32_t, clap::Id>>{{0, 0}, {300, 5}}));
+}
+
+// The mono plug-in against the VST module given one channel each way: the
+// right input plays no part in either.
+TEST(ClapProcess, MonoSoundsLikeTheVstModuleInMono) {
+  const Stereo input = Signal(kFrames);
+  std::string error;
+  const std::unique_ptr<render::PluginModule> module =
+      render::LoadPluginModule(CORVALENT_MODULE_PATH, error);
+  ASSERT_NE(module, nullptr) << error;
+  FakeHost vst(module->EntryPoint());
+  vst.Start(kSampleRate, 512);
+  vst.Dispatch(vst::effMainsChanged, 0, 0);
+  vst::VstSpeakerArrangement monoIn{};
+  vst::VstSpeakerArrangement monoOut{};
+  monoIn.numChannels = monoOut.numChannels = 1;
+  ASSERT_EQ(vst.Dispatch(vst::effSetSpeakerArrangement, 0,
+                         reinterpret_cast<vst::VstIntPtr>(&monoIn), &monoOut),
+            1);
+  vst.Dispatch(vst::effMainsChanged, 0, 1);
+  for (const Setting& s : kSetting) {
+    vst.effect->setParameter(
+        vst.effect, static_cast<vst::VstInt32>(s.id),
+        s.id == kMode ? static_cast<float>(s.plain / (kModes - 1)) : s.normalized);
+  }
+  std::vector<float> expected(kFrames);
+  for (size_t done = 0; done < kFrames; done += 512) {
+    float* ins[1] = {const_cast<float*>(input.left.data()) + done};
+    float* outs[1] = {expected.data() + done};
+    vst.effect->processReplacing(vst.effect, ins, outs,
+                                 static_cast<vst::VstInt32>(std::min<size_t>(512, kFrames - done)));
+  }
+
+  for (uint32_t block : {17u, 512u, 4096u}) {
+    Instance mono({}, kMonoId);
+    ASSERT_TRUE(mono.Valid());
+    ASSERT_TRUE(mono.Activate());
+    mono.events.AddSetting();
+    EXPECT_EQ(mono.Process(input, block).left, expected) << block << "-frame blocks";
+  }
 }
 
 // The audio thread processes with automation while the main thread reads

@@ -1,6 +1,8 @@
 // The CLAP plug-in's editor as CLAP hosts embed it: created through the gui
 // extension in the order hosts follow, inside a host window of the test's
-// own, ticked by the host's timer, driven with real input (XTest), what it
+// own, ticked by the host's timer and its watch on the editor's connection
+// (or by the editor's own thread for a host with neither), driven with real
+// input (XTest), what it
 // changes reported through the parameter flush, and its pixels compared with
 // the headless editor of the same state.
 
@@ -8,8 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <poll.h>
 
 #include <chrono>
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -31,32 +36,25 @@ constexpr clap::Id kDistortion = 5;
 
 class ClapEditorTest : public ::testing::Test {
  protected:
+  explicit ClapEditorTest(const std::set<std::string>& withheld = {}) : plugin(withheld) {}
+
   void SetUp() override {
     if (!host.Ok()) GTEST_SKIP() << "no X display";
     ASSERT_TRUE(plugin.Valid()) << "cannot load " << ModulePath();
     gui = plugin.Extension<clap::PluginGui>(clap::kExtGui);
     timers = plugin.Extension<clap::PluginTimerSupport>(clap::kExtTimerSupport);
+    fdSupport = plugin.Extension<clap::PluginPosixFdSupport>(clap::kExtPosixFdSupport);
     ASSERT_NE(gui, nullptr);
     ASSERT_NE(timers, nullptr);
+    ASSERT_NE(fdSupport, nullptr);
   }
 
   // The embedding order hosts follow, up to show.
   void Open() {
-    const clap::Plugin* p = plugin.Plugin();
-    ASSERT_TRUE(gui->isApiSupported(p, clap::kWindowApiX11, false));
-    ASSERT_TRUE(gui->create(p, clap::kWindowApiX11, false));
-    EXPECT_FALSE(gui->setScale(p, 1.0));
-    EXPECT_FALSE(gui->canResize(p));
-    uint32_t width = 0;
-    uint32_t height = 0;
-    ASSERT_TRUE(gui->getSize(p, &width, &height));
-    EXPECT_EQ(width, kWidth);
-    EXPECT_EQ(height, kHeight);
     clap::Window window{};
     window.api = clap::kWindowApiX11;
     window.x11 = host.Parent();
-    ASSERT_TRUE(gui->setParent(p, &window));
-    ASSERT_TRUE(gui->show(p));
+    ASSERT_TRUE(plugin.ShowEditor(window, kWidth, kHeight));
   }
 
   // The editor's window inside the host's.
@@ -80,17 +78,17 @@ class ClapEditorTest : public ::testing::Test {
                      [&] { return host.Screenshot(EditorWindow(), kWidth, kHeight) == picture; });
   }
 
-  // What a flush after the editor's changes hands the host.
-  std::vector<OutEvent> Flushed() {
-    plugin.output.events.clear();
-    plugin.Flush(EventList());
-    return plugin.output.events;
-  }
-
   X11TestHost host{kWidth + 20, kHeight + 20};
   Instance plugin;
   const clap::PluginGui* gui = nullptr;
   const clap::PluginTimerSupport* timers = nullptr;
+  const clap::PluginPosixFdSupport* fdSupport = nullptr;
+};
+
+class ClapEditorWithoutRunLoopTest : public ClapEditorTest {
+ protected:
+  ClapEditorWithoutRunLoopTest()
+      : ClapEditorTest({clap::kExtTimerSupport, clap::kExtPosixFdSupport}) {}
 };
 
 TEST_F(ClapEditorTest, EmbedsAtItsFixedSizeOnTheHostsTimer) {
@@ -112,12 +110,15 @@ TEST_F(ClapEditorTest, EmbedsAtItsFixedSizeOnTheHostsTimer) {
   EXPECT_FALSE(gui->setSize(p, kWidth + 1, kHeight));
   EXPECT_TRUE(gui->setSize(p, kWidth, kHeight));
   ASSERT_EQ(plugin.Host().timers.size(), 1u);
+  ASSERT_EQ(plugin.Host().fds.size(), 1u);
+  EXPECT_EQ(plugin.Host().fds.begin()->second, clap::kFdRead);
   EXPECT_NE(EditorWindow(), 0u);
   EXPECT_TRUE(Shows(HeadlessPicture("")));
   EXPECT_TRUE(gui->hide(p));
   EXPECT_TRUE(gui->show(p));
   gui->destroy(p);
   EXPECT_TRUE(plugin.Host().timers.empty());
+  EXPECT_TRUE(plugin.Host().fds.empty());
   EXPECT_TRUE(PumpUntil([] {}, [&] { return EditorWindow() == 0; }));
   // A second editor after the first, and a plug-in destroyed with one open.
   Open();
@@ -140,15 +141,8 @@ TEST_F(ClapEditorTest, DraggingAKnobReachesTheHostAsAGesture) {
   EXPECT_GT(plugin.Host().flushRequests.load(), 0);
   EXPECT_EQ(plugin.Value(kLevel), static_cast<double>(expected[kLevel]));
 
-  const std::vector<OutEvent> flushed = Flushed();
-  ASSERT_EQ(flushed.size(), 3u);
-  EXPECT_EQ(flushed[0].type, clap::kEventParamGestureBegin);
-  EXPECT_EQ(flushed[1].type, clap::kEventParamValue);
-  EXPECT_EQ(flushed[1].value, static_cast<double>(expected[kLevel]));
-  EXPECT_EQ(flushed[1].flags & clap::kEventDontRecord, 0u);
-  EXPECT_EQ(flushed[2].type, clap::kEventParamGestureEnd);
-  for (const OutEvent& e : flushed) EXPECT_EQ(e.paramId, kLevel);
-  EXPECT_TRUE(Flushed().empty());
+  EXPECT_TRUE(IsOneGesture(plugin.FlushEditorChanges(), kLevel, expected[kLevel]));
+  EXPECT_TRUE(plugin.FlushEditorChanges().empty());
 }
 
 TEST_F(ClapEditorTest, TheDriveFootSwitchAndTheHostsValuesMeetInOnePicture) {
@@ -158,7 +152,7 @@ TEST_F(ClapEditorTest, TheDriveFootSwitchAndTheHostsValuesMeetInOnePicture) {
   host.Click(1);
   ASSERT_TRUE(PumpUntil([&] { Tick(); }, [&] { return plugin.Value(kDistortion) == 0.0; }));
   bool reported = false;
-  for (const OutEvent& e : Flushed()) {
+  for (const OutEvent& e : plugin.FlushEditorChanges()) {
     reported |= e.type == clap::kEventParamValue && e.paramId == kDistortion && e.value == 0.0;
   }
   EXPECT_TRUE(reported);
@@ -172,6 +166,37 @@ TEST_F(ClapEditorTest, TheDriveFootSwitchAndTheHostsValuesMeetInOnePicture) {
   plugin.Flush(automation);
   EXPECT_TRUE(plugin.output.events.empty());
   EXPECT_TRUE(Shows(HeadlessPicture("set Level 0.25\nset Mode 0.34615384615384615\nset 5 0")));
+}
+
+// The host ticks right before the click, so the editor's own thread leaves
+// the input to it; the connection turns readable and one on_fd reads the
+// press and the release.
+TEST_F(ClapEditorTest, InputArrivesThroughTheHostsWatchOnTheConnection) {
+  Open();
+  ASSERT_TRUE(Shows(HeadlessPicture("")));
+  ASSERT_EQ(plugin.Host().fds.size(), 1u);
+  const int fd = plugin.Host().fds.begin()->first;
+  Tick();
+  host.MoveTo(EditorWindow(), 300, 260);
+  host.Click(1);
+  pollfd readable{fd, POLLIN, 0};
+  ASSERT_EQ(poll(&readable, 1, 50), 1);
+  EXPECT_EQ(plugin.Value(kDistortion), 1.0);
+  fdSupport->onFd(plugin.Plugin(), fd, clap::kFdRead);
+  EXPECT_EQ(plugin.Value(kDistortion), 0.0);
+  // Another descriptor is none of the editor's business.
+  fdSupport->onFd(plugin.Plugin(), fd + 1, clap::kFdRead);
+  EXPECT_TRUE(Shows(HeadlessPicture("press 300 260\ntick\nrelease 300 260")));
+}
+
+TEST_F(ClapEditorWithoutRunLoopTest, TheEditorTicksOnItsOwn) {
+  Open();
+  EXPECT_TRUE(plugin.Host().timers.empty());
+  EXPECT_TRUE(plugin.Host().fds.empty());
+  ASSERT_TRUE(Shows(HeadlessPicture("")));
+  host.MoveTo(EditorWindow(), 300, 260);
+  host.Click(1);
+  EXPECT_TRUE(PumpUntil([] {}, [&] { return plugin.Value(kDistortion) == 0.0; }));
 }
 
 }  // namespace

@@ -70,6 +70,15 @@ void EventList::AddMidi(uint32_t time, uint8_t status, uint8_t data1, uint8_t da
   AddRaw({bytes, bytes + sizeof(e)});
 }
 
+bool IsOneGesture(const std::vector<OutEvent>& events, clap::Id id, double value) {
+  return events.size() == 3 && events[0].type == clap::kEventParamGestureBegin &&
+         events[1].type == clap::kEventParamValue && events[1].value == value &&
+         (events[1].flags & clap::kEventDontRecord) == 0 &&
+         events[2].type == clap::kEventParamGestureEnd &&
+         std::all_of(events.begin(), events.end(),
+                     [id](const OutEvent& e) { return e.paramId == id; });
+}
+
 OutputList::OutputList() {
   list_.ctx = this;
   list_.tryPush = [](const clap::OutputEvents* l, const clap::EventHeader* e) {
@@ -106,9 +115,11 @@ TestHost::TestHost() {
   host_.getExtension = [](const clap::Host* h, const char* id) -> const void* {
     TestHost& self = HostOf(h);
     self.calls.push_back(std::string("get_extension:") + id);
+    if (self.withheld.count(id) != 0) return nullptr;
     if (std::strcmp(id, clap::kExtParams) == 0) return &self.params_;
     if (std::strcmp(id, clap::kExtState) == 0) return &self.state_;
     if (std::strcmp(id, clap::kExtTimerSupport) == 0) return &self.timerSupport_;
+    if (std::strcmp(id, clap::kExtPosixFdSupport) == 0) return &self.fdSupport_;
     return nullptr;
   };
   host_.requestRestart = [](const clap::Host* h) { HostOf(h).calls.push_back("request_restart"); };
@@ -134,18 +145,37 @@ TestHost::TestHost() {
     self.calls.push_back("unregister_timer");
     return self.timers.erase(id) == 1;
   };
+  fdSupport_.registerFd = [](const clap::Host* h, int fd, uint32_t flags) {
+    TestHost& self = HostOf(h);
+    self.calls.push_back("register_fd");
+    return fd >= 0 && self.fds.emplace(fd, flags).second;
+  };
+  fdSupport_.modifyFd = [](const clap::Host* h, int fd, uint32_t flags) {
+    TestHost& self = HostOf(h);
+    self.calls.push_back("modify_fd");
+    const auto found = self.fds.find(fd);
+    if (found == self.fds.end()) return false;
+    found->second = flags;
+    return true;
+  };
+  fdSupport_.unregisterFd = [](const clap::Host* h, int fd) {
+    TestHost& self = HostOf(h);
+    self.calls.push_back("unregister_fd");
+    return self.fds.erase(fd) == 1;
+  };
 }
 
 // ---- One instance ----
 
-Instance::Instance() {
+Instance::Instance(const std::set<std::string>& withheld, const char* pluginId) {
+  host_.withheld = withheld;
   const clap::PluginEntry* entry = Entry();
   if (entry == nullptr || !entry->init(ModulePath())) return;
   const auto* factory =
       static_cast<const clap::PluginFactory*>(entry->getFactory(clap::kPluginFactoryId));
   if (factory == nullptr || factory->getPluginCount(factory) < 1) return;
   const clap::PluginDescriptor* d = factory->getPluginDescriptor(factory, 0);
-  plugin_ = factory->createPlugin(factory, host_.Record(), d->id);
+  plugin_ = factory->createPlugin(factory, host_.Record(), pluginId != nullptr ? pluginId : d->id);
   if (plugin_ == nullptr) return;
   if (!plugin_->init(plugin_)) {
     plugin_->destroy(plugin_);
@@ -153,6 +183,9 @@ Instance::Instance() {
     return;
   }
   params_ = Extension<clap::PluginParams>(clap::kExtParams);
+  clap::AudioPortInfo port{};
+  const auto* ports = Extension<clap::PluginAudioPorts>(clap::kExtAudioPorts);
+  if (ports->get(plugin_, 0, false, &port)) channels_ = port.channelCount;
   for (auto& channel : in) channel.assign(kMaxFrames, 0.0f);
   for (auto& channel : out) channel.assign(kMaxFrames, 0.0f);
 }
@@ -180,8 +213,8 @@ void Instance::Deactivate() {
 int32_t Instance::ProcessBlock(uint32_t frames) {
   float* ins[2] = {in[0].data(), in[1].data()};
   float* outs[2] = {out[0].data(), out[1].data()};
-  clap::AudioBuffer input{ins, nullptr, 2, 0, 0};
-  clap::AudioBuffer outputBuffer{outs, nullptr, 2, 0, 0};
+  clap::AudioBuffer input{ins, nullptr, channels_, 0, 0};
+  clap::AudioBuffer outputBuffer{outs, nullptr, channels_, 0, 0};
   clap::Process p{-1, frames, nullptr, &input, &outputBuffer, 1, 1, events.List(), output.List()};
   return plugin_->process(plugin_, &p);
 }
@@ -215,6 +248,22 @@ std::vector<double> Instance::Values() const {
 
 void Instance::Flush(const EventList& list) {
   params_->flush(plugin_, list.List(), output.List());
+}
+
+std::vector<OutEvent> Instance::FlushEditorChanges() {
+  output.events.clear();
+  Flush(EventList());
+  return output.events;
+}
+
+bool Instance::ShowEditor(const clap::Window& window, uint32_t width, uint32_t height) {
+  const auto* gui = Extension<clap::PluginGui>(clap::kExtGui);
+  uint32_t w = 0;
+  uint32_t h = 0;
+  return gui != nullptr && gui->isApiSupported(plugin_, window.api, false) &&
+         gui->create(plugin_, window.api, false) && !gui->setScale(plugin_, 1.0) &&
+         !gui->canResize(plugin_) && gui->getSize(plugin_, &w, &h) && w == width && h == height &&
+         gui->setParent(plugin_, &window) && gui->show(plugin_);
 }
 
 namespace {

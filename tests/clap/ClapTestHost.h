@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct Stereo {
   size_t Frames() const { return left.size(); }
 };
 constexpr uint32_t kMaxFrames = 4096;
+
+constexpr char kStereoId[] = "com.velorbit.corvalent";
+constexpr char kMonoId[] = "com.velorbit.corvalent.mono";
 
 constexpr clap::Id kMode = 3;
 constexpr int kModes = 14;
@@ -70,6 +74,10 @@ struct OutEvent {
   double value;
 };
 
+// Whether events are one gesture on the parameter: its begin, the value,
+// its end, and nothing else.
+bool IsOneGesture(const std::vector<OutEvent>& events, clap::Id id, double value);
+
 class OutputList {
  public:
   OutputList();
@@ -92,19 +100,25 @@ class TestHost {
   std::vector<std::string> calls;
   std::atomic<int> flushRequests{0};
   std::map<clap::Id, uint32_t> timers;  // id -> period
+  std::map<int, uint32_t> fds;          // file descriptor -> flags
+  // Host extensions this host answers with null, as hosts without them do.
+  std::set<std::string> withheld;
 
  private:
   clap::Host host_;
   clap::HostParams params_;
   clap::HostState state_;
   clap::HostTimerSupport timerSupport_;
+  clap::HostPosixFdSupport fdSupport_;
   clap::Id nextTimer_ = 1;
 };
 
-// One plug-in instance made through the factory, initialised.
+// One plug-in instance made through the factory (the plug-in of the id given,
+// the first one for none), initialised by a host that withholds the host
+// extensions named.
 class Instance {
  public:
-  Instance();
+  explicit Instance(const std::set<std::string>& withheld = {}, const char* pluginId = nullptr);
   ~Instance();
   Instance(const Instance&) = delete;
   Instance& operator=(const Instance&) = delete;
@@ -122,6 +136,7 @@ class Instance {
   void Deactivate();
   // Runs the signal through in blocks of blockFrames (at most kMaxFrames);
   // the events go with the first block, and what the plug-in pushed is kept.
+  // A mono plug-in takes the left channel and gives a silent right one.
   Stereo Process(const Stereo& input, uint32_t blockFrames);
   // One block of the buffers below with the events as they stand.
   int32_t ProcessBlock(uint32_t frames);
@@ -129,6 +144,14 @@ class Instance {
   double Value(clap::Id id) const;
   std::vector<double> Values() const;
   void Flush(const EventList& in);
+  // What a flush with no events hands the host: the editor's changes since
+  // the last one.
+  std::vector<OutEvent> FlushEditorChanges();
+
+  // The editor embedded in window in the order hosts follow, up to show; false
+  // at the first answer other than a fixed-size embedded editor of the size
+  // given would make.
+  bool ShowEditor(const clap::Window& window, uint32_t width, uint32_t height);
 
   // The state through memory streams that move at most step bytes per call.
   std::vector<uint8_t> Save(size_t step = 1 << 20);
@@ -143,6 +166,7 @@ class Instance {
   TestHost host_;
   const clap::Plugin* plugin_ = nullptr;
   const clap::PluginParams* params_ = nullptr;
+  uint32_t channels_ = 2;  // of the main ports
   bool active_ = false;
 };
 
