@@ -117,13 +117,14 @@ TEST_F(ClapWin32EditorTest, TheDriveFootSwitchAndTheHostsValuesMeetInOnePicture)
   }
   EXPECT_TRUE(reported);
 
+  // Mode entry 4 shows at the middle of its stretch.
   EventList automation;
   automation.AddParam(0, kLevel, 0.25);
   automation.AddParam(0, kMode, 4.0);
   plugin.output.events.clear();
   plugin.Flush(automation);
   EXPECT_TRUE(plugin.output.events.empty());
-  EXPECT_TRUE(Shows(HeadlessPicture("set Level 0.25\nset Mode 0.3076923076923077\nset 5 0")));
+  EXPECT_TRUE(Shows(HeadlessPicture("set Level 0.25\nset Mode 0.34615384615384615\nset 5 0")));
 }
 
 }  // namespace
