@@ -107,14 +107,18 @@ void Vst3Instance::Start(double sampleRate, int maxBlock) {
   processor->setupProcessing(&setup);
   component->setActive(1);
   processor->setProcessing(1);
+  started_ = true;
 }
 
 void Vst3Instance::Stop() {
   processor->setProcessing(0);
   component->setActive(0);
+  started_ = false;
 }
 
+// The shutdown order of hosts: stop, disconnect, terminate, release.
 Vst3Instance::~Vst3Instance() {
+  if (started_) Stop();
   if (component != nullptr && controller != nullptr) {
     void* a = nullptr;
     void* b = nullptr;

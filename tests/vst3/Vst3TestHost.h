@@ -69,6 +69,9 @@ class Vst3Instance {
   ComponentHandler handler;
   int channels = 2;
   int symbolicSampleSize = vst3::kSample32;
+
+ private:
+  bool started_ = false;
 };
 
 // The render host's plucked riff at the test rate, its first frames (at most
