@@ -1,6 +1,7 @@
 // A setting made through the parameters of one format and saved there loads
-// in every other format with the same parameter values: VST 2.4, VST 3, CLAP
-// and LV2 all keep the VST 2.4 chunk as their state.
+// in every other format with the same parameter values, and is saved again
+// byte for byte: VST 2.4, VST 3, CLAP and LV2 all keep the VST 2.4 chunk as
+// their state.
 
 #include <gtest/gtest.h>
 
@@ -101,25 +102,33 @@ std::vector<uint8_t> SaveFrom(Format format, const Setting& setting) {
   return {};
 }
 
-// The values a host reads after loading the state: the VST 3 controller's
-// (which learns them from the processor's state), the CLAP parameters'. An
-// LV2 host owns the control ports and reads nothing back; the plug-in's
-// values there are those of the state it saves next, read through the VST
-// 2.4 module.
-bool LoadInto(Format format, const std::vector<uint8_t>& state, Setting& read) {
+// What a format made of a state: the values a host reads after loading it,
+// and the state it saves next.
+struct Loaded {
+  Setting values{};
+  std::vector<uint8_t> saved;
+};
+
+// The values are the VST 3 controller's (which learns them from the
+// processor's state) and the CLAP parameters'. An LV2 host owns the control
+// ports and reads nothing back; the plug-in's values there are those of the
+// state it saves, read through the VST 2.4 module.
+bool LoadInto(Format format, const std::vector<uint8_t>& state, Loaded& loaded) {
   switch (format) {
     case Format::kVst24: {
       vst3test::Vst24Instance vst;
       if (!vst.SetChunk(state)) return false;
-      read = ReadVst24(vst);
+      loaded.values = ReadVst24(vst);
+      loaded.saved = vst.GetChunk();
       return true;
     }
     case Format::kVst3: {
       vst3test::Vst3Instance plugin;
       if (!plugin.SetState(state)) return false;
       const std::vector<double> values = plugin.ControllerValues();
-      std::copy(values.begin(), values.end(), read.begin());
-      read[kMode] = std::round(read[kMode] * kLastMode);
+      std::copy(values.begin(), values.end(), loaded.values.begin());
+      loaded.values[kMode] = std::round(loaded.values[kMode] * kLastMode);
+      loaded.saved = plugin.GetState();
       return true;
     }
     case Format::kClap: {
@@ -127,7 +136,8 @@ bool LoadInto(Format format, const std::vector<uint8_t>& state, Setting& read) {
       if (!plugin.Load(state)) return false;
       const std::vector<double> values = plugin.Values();
       if (values.size() != kParams) return false;
-      std::copy(values.begin(), values.end(), read.begin());
+      std::copy(values.begin(), values.end(), loaded.values.begin());
+      loaded.saved = plugin.Save();
       return true;
     }
     case Format::kLv2: {
@@ -138,9 +148,10 @@ bool LoadInto(Format format, const std::vector<uint8_t>& state, Setting& read) {
       plugin.Run(0);
       if (plugin.Restore(state, plugin.ChunkType()) != LV2_STATE_SUCCESS) return false;
       plugin.Run(0);
+      loaded.saved = plugin.Save();
       vst3test::Vst24Instance reader;
-      if (!reader.SetChunk(plugin.Save())) return false;
-      read = ReadVst24(reader);
+      if (!reader.SetChunk(loaded.saved)) return false;
+      loaded.values = ReadVst24(reader);
       return true;
     }
   }
@@ -155,9 +166,12 @@ TEST(FormatState, ASettingSavedInAnyFormatLoadsInEveryOther) {
       for (const Format to : kFormats) {
         SCOPED_TRACE(testing::Message() << "saved by " << Name(from) << ", loaded by " << Name(to)
                                         << ", mode " << setting[kMode]);
-        Setting read{};
-        ASSERT_TRUE(LoadInto(to, state, read));
-        for (int i = 0; i < kParams; ++i) EXPECT_EQ(read[i], setting[i]) << "parameter " << i;
+        Loaded loaded;
+        ASSERT_TRUE(LoadInto(to, state, loaded));
+        for (int i = 0; i < kParams; ++i) {
+          EXPECT_EQ(loaded.values[i], setting[i]) << "parameter " << i;
+        }
+        EXPECT_EQ(loaded.saved, state) << "the state saved again differs";
       }
     }
   }
