@@ -48,11 +48,11 @@ void PumpFor(int ms) {
 
 std::vector<uint32_t> Screenshot(HWND window, int width, int height) {
   std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
-  HDC screen = GetDC(window);
-  HDC memory = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+  HDC source = GetDC(window);
+  HDC memory = CreateCompatibleDC(source);
+  HBITMAP bitmap = CreateCompatibleBitmap(source, width, height);
   HGDIOBJ previous = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+  BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY);
   SelectObject(memory, previous);
   // Top-down 32-bit rows: blue, green, red, unused, which reads as 0x00RRGGBB.
   BITMAPINFO info = {};
@@ -65,7 +65,7 @@ std::vector<uint32_t> Screenshot(HWND window, int width, int height) {
   GetDIBits(memory, bitmap, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS);
   DeleteObject(bitmap);
   DeleteDC(memory);
-  ReleaseDC(window, screen);
+  ReleaseDC(window, source);
   for (uint32_t& pixel : pixels) pixel &= 0xFFFFFF;
   return pixels;
 }
