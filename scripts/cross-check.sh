@@ -3,8 +3,12 @@
 #   - the same renders through Corvalent.so (Linux) and Corvalent_x64.dll (the
 #     Windows render host under wine64) give the same WAV files, byte for byte
 #     (one of them reads a WAV file as its input);
+#   - the render programs of the other formats' test hosts write the same
+#     bytes built for Linux and run natively as built for win64 under wine64;
 #   - Corvalent_x64.dll and Corvalent_x86.dll export exactly VSTPluginMain and
-#     main, undecorated, and import only the Windows system DLLs they need;
+#     main, the VST 3 bundle's Windows binaries exactly GetPluginFactory,
+#     InitDll and ExitDll, and both Corvalent.clap files exactly clap_entry,
+#     undecorated, and import only the Windows system DLLs they need;
 #   - the binding's protocol tests built for i386 Linux pass under qemu-i386.
 #   scripts/cross-check.sh [LINUX_DIR WIN64_DIR WIN32_DIR [I386_DIR]]
 # The directories default to the presets' build trees under build/.
@@ -78,19 +82,40 @@ compare_renders() {
   done
 }
 
+# A test host's render program (PROGRAM OUTPUT_FILE, every render into one
+# file) built for Linux and for win64: both must write the same bytes.
+#   compare_program_renders NAME LINUX_PROGRAM WIN64_PROGRAM
+compare_program_renders() {
+  local name=$1 linux_program=$2 win_program=$3
+  [ -x "$linux_program" ] || { fail "no Linux $name render program $linux_program"; return; }
+  [ -f "$win_program" ] || { fail "no win64 $name render program $win_program"; return; }
+  "$linux_program" "$work/$name-linux.raw" || { fail "$name: the Linux render program failed"; return; }
+  bash scripts/wine-run.sh "$win_program" "Z:$work/$name-win.raw" ||
+    { fail "$name: the Windows render program failed"; return; }
+  if cmp -s "$work/$name-linux.raw" "$work/$name-win.raw"; then
+    echo "$name renders identical ($(wc -c <"$work/$name-linux.raw") bytes)"
+  else
+    fail "$name renders differ: $(cmp "$work/$name-linux.raw" "$work/$name-win.raw" 2>&1 | head -n 1)"
+  fi
+}
+
 # The DLLs a plug-in may import: the kernel and C run-time every build needs,
 # and what the editor window uses (user32 and gdi32 for the window and its
 # painting, comdlg32 for the file and colour dialogs, shell32 and wininet for
 # the web link). Anything else is a run-time the host machine may not have.
 system_dlls='^(kernel32|msvcrt|user32|gdi32|comdlg32|shell32|wininet)\.dll$'
 
+# check_dll OBJDUMP DLL EXPORT...   (the exports in any order)
 check_dll() {
   local objdump=$1 dll=$2
+  shift 2
+  local expected
+  expected=$(printf '%s\n' "$@" | LC_ALL=C sort | tr '\n' ' ')
   [ -f "$dll" ] || { fail "missing $dll"; return; }
   local dump exports imports
   dump=$("$objdump" -p "$dll") || { fail "cannot read $dll"; return; }
   exports=$(awk '/\[Ordinal\/Name Pointer\] Table/ { on = 1; next } on && /^\t\[/ { print $NF } on && !/^\t\[/ { on = 0 }' <<<"$dump" | LC_ALL=C sort | tr '\n' ' ')
-  [ "$exports" = "VSTPluginMain main " ] || fail "$dll exports '$exports', not exactly VSTPluginMain and main"
+  [ "$exports" = "$expected" ] || fail "$dll exports '$exports', not exactly '$expected'"
   imports=$(awk '/DLL Name:/ { print tolower($3) }' <<<"$dump")
   local bad
   bad=$(grep -Ev "$system_dlls" <<<"$imports" | tr '\n' ' ')
@@ -106,8 +131,15 @@ run_i386_tests() {
 }
 
 compare_renders
-check_dll x86_64-w64-mingw32-objdump "$win64/Corvalent_x64.dll"
-check_dll i686-w64-mingw32-objdump "$win32/Corvalent_x86.dll"
+compare_program_renders VST3 "$linux/tests/vst3/vst3_render" "$win64/tests/vst3/vst3_render.exe"
+compare_program_renders CLAP "$linux/tests/clap/clap_render" "$win64/tests/clap/clap_render.exe"
+check_dll x86_64-w64-mingw32-objdump "$win64/Corvalent_x64.dll" VSTPluginMain main
+check_dll i686-w64-mingw32-objdump "$win32/Corvalent_x86.dll" VSTPluginMain main
+vst3_exports=(GetPluginFactory InitDll ExitDll)
+check_dll x86_64-w64-mingw32-objdump "$win64/vst3/Corvalent.vst3/Contents/x86_64-win/Corvalent.vst3" "${vst3_exports[@]}"
+check_dll i686-w64-mingw32-objdump "$win32/vst3/Corvalent.vst3/Contents/x86-win/Corvalent.vst3" "${vst3_exports[@]}"
+check_dll x86_64-w64-mingw32-objdump "$win64/Corvalent.clap" clap_entry
+check_dll i686-w64-mingw32-objdump "$win32/Corvalent.clap" clap_entry
 run_i386_tests
 
 [ $failures -eq 0 ] || { echo "cross-check: $failures failed" >&2; exit 1; }

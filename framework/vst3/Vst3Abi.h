@@ -481,6 +481,8 @@ extern "C" {
 using GetFactoryProc = IPluginFactory*(VST3_CALL*)();
 using ModuleEntryProc = bool (*)(void* sharedLibraryHandle);
 using ModuleExitProc = bool (*)();
+// Windows: InitDll and ExitDll.
+using DllEntryProc = bool (*)();
 }
 
 }  // namespace vst3

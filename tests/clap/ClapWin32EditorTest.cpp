@@ -17,7 +17,7 @@ namespace {
 
 using win32test::HostWindow;
 using win32test::LeftButton;
-using win32test::MouseTo;
+using win32test::MovePointer;
 using win32test::PumpUntil;
 using win32test::Screenshot;
 using x11test::HeadlessPicture;
@@ -84,12 +84,12 @@ TEST_F(ClapWin32EditorTest, DraggingAKnobReachesTheHostAsAGesture) {
   Open();
   ASSERT_TRUE(Shows(HeadlessPicture("")));
   const HWND w = EditorWindow();
-  MouseTo(w, 208, 57);
+  MovePointer(w, 208, 57);
   LeftButton(true);
   PumpUntil([] { return false; }, 60);
-  MouseTo(w, 208, 37);
+  MovePointer(w, 208, 37);
   PumpUntil([] { return false; }, 60);
-  MouseTo(w, 208, 17);
+  MovePointer(w, 208, 17);
   PumpUntil([] { return false; }, 60);
   LeftButton(false);
   std::vector<float> expected;
@@ -106,7 +106,7 @@ TEST_F(ClapWin32EditorTest, DraggingAKnobReachesTheHostAsAGesture) {
 TEST_F(ClapWin32EditorTest, TheDriveFootSwitchAndTheHostsValuesMeetInOnePicture) {
   Open();
   ASSERT_TRUE(Shows(HeadlessPicture("")));
-  MouseTo(EditorWindow(), 300, 260);
+  MovePointer(EditorWindow(), 300, 260);
   LeftButton(true);
   LeftButton(false);
   ASSERT_TRUE(PumpUntil([&] { return plugin.Value(kDistortion) == 0.0; }));

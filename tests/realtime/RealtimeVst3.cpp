@@ -52,8 +52,8 @@ void SaveAndRestore(Vst3Instance& plug, const std::vector<uint8_t> (&states)[2],
   }
 }
 
-bool RunScenario(const Scenario& scenario, double seconds, const lv2test::Stereo& signal) {
-  Vst3Instance plug(true, lv2test::kSampleRate, rt::kBlockFrames);
+bool RunScenario(const Scenario& scenario, double seconds, const vst3test::Stereo& signal) {
+  Vst3Instance plug(true, vst3test::kSampleRate, rt::kBlockFrames);
   if (!plug.Valid()) {
     std::printf("%-22s the factory made no instance\n", scenario.name);
     return false;
@@ -114,7 +114,7 @@ bool RunScenario(const Scenario& scenario, double seconds, const lv2test::Stereo
   if (scenario.does == Host::SaveAndRestore) {
     other = [&](const std::atomic<bool>& stop) { SaveAndRestore(plug, states, stop); };
   }
-  const rt::ScenarioResult result = rt::RunScenario(audio, lv2test::kSampleRate, seconds, other);
+  const rt::ScenarioResult result = rt::RunScenario(audio, vst3test::kSampleRate, seconds, other);
   plug.Stop();
   return rt::Report(scenario.name, result);
 }
@@ -130,9 +130,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "realtime_vst3: no factory in %s\n", vst3test::ModulePath());
     return 2;
   }
+  if (!rt::WatchModule(vst3test::Factory())) {
+    std::fprintf(stderr, "realtime_vst3: cannot watch the lock and heap calls of %s\n",
+                 vst3test::ModulePath());
+    return 2;
+  }
   std::printf("%s, %d-frame blocks at %.0f Hz, %.1f s per scenario\n", vst3test::ModulePath(),
-              rt::kBlockFrames, lv2test::kSampleRate, seconds);
-  const lv2test::Stereo signal = lv2test::TestSignal(static_cast<size_t>(lv2test::kSampleRate));
+              rt::kBlockFrames, vst3test::kSampleRate, seconds);
+  const vst3test::Stereo signal = vst3test::TestSignal(static_cast<size_t>(vst3test::kSampleRate));
   bool allZero = true;
   for (const Scenario& scenario : kScenarios) allZero &= RunScenario(scenario, seconds, signal);
   return rt::Verdict(allZero);

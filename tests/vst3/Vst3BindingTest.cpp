@@ -1,5 +1,5 @@
 // The VST 3 binding driven through the bundle's factory as a host drives it,
-// and compared with the VST 2.4 module and the LV2 bundle on the same audio.
+// and compared with the VST 2.4 module on the same audio.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/vst3/Vst24Instance.h"
 #include "tests/vst3/Vst3TestHost.h"
 
 namespace vst3test {
@@ -39,7 +40,7 @@ bool SameSamples(const Stereo& a, const Stereo& b) {
 // holds exactly), with both sections on.
 constexpr float kSetting[kParams] = {0.875f, 0.75f, 0.625f, 0.3125f, 0.5f, 1.0f, 1.0f};
 
-void Configure(lv2test::VstInstance& vst) {
+void Configure(Vst24Instance& vst) {
   for (int i = 0; i < kParams; ++i) vst.SetParameter(i, kSetting[i]);
 }
 
@@ -219,10 +220,10 @@ TEST(Vst3MidiMapping, TheChartsControllersOnEveryChannelAndNothingElse) {
 // VST 2.4 module's own state.
 TEST(Vst3Process, EqualsTheVst24ModuleSampleForSample) {
   const Stereo input = TestSignal(kFrames);
-  lv2test::VstInstance vst;
+  Vst24Instance vst;
   ASSERT_TRUE(vst.Valid());
   Configure(vst);
-  const std::vector<uint8_t> chunk = vst.GetChunk(false);
+  const std::vector<uint8_t> chunk = vst.GetChunk();
   const Stereo expected = vst.Process(input, 512);
 
   Vst3Instance byPoints;
@@ -243,7 +244,7 @@ TEST(Vst3Process, EqualsTheVst24ModuleSampleForSample) {
 // the same change between two shorter blocks sounds the same.
 TEST(Vst3Process, ParameterPointsTakeEffectAtTheirSample) {
   const Stereo input = TestSignal(1024);
-  lv2test::VstInstance vst;
+  Vst24Instance vst;
   Configure(vst);
   Stereo expected;
   {
@@ -281,9 +282,9 @@ TEST(Vst3Process, ParameterPointsTakeEffectAtTheirSample) {
 // hears of the parameter it moved.
 TEST(Vst3Process, MidiControllersMoveParametersAsTheChartSays) {
   const Stereo input = TestSignal(2048);
-  lv2test::VstInstance vst;
+  Vst24Instance vst;
   Configure(vst);
-  vst.SendMidi({{0xB0, 6, 127}}, 0);
+  vst.SendControlChange(6, 127);
   const Stereo expected = vst.Process(input, 512);
 
   Vst3Instance plugin;
@@ -308,9 +309,9 @@ TEST(Vst3Process, MidiControllersMoveParametersAsTheChartSays) {
 }
 
 TEST(Vst3State, RoundTripsAndRefusesBrokenStreamsWithoutChange) {
-  lv2test::VstInstance vst;
+  Vst24Instance vst;
   Configure(vst);
-  const std::vector<uint8_t> chunk = vst.GetChunk(false);
+  const std::vector<uint8_t> chunk = vst.GetChunk();
   Vst3Instance plugin;
   ASSERT_TRUE(plugin.SetState(chunk));
   const std::vector<uint8_t> saved = plugin.GetState();
@@ -328,30 +329,6 @@ TEST(Vst3State, RoundTripsAndRefusesBrokenStreamsWithoutChange) {
   }
   EXPECT_NE(plugin.component->setState(nullptr), vst3::kResultOk);
   EXPECT_NE(plugin.component->getState(nullptr), vst3::kResultOk);
-}
-
-// A setting saved in any format loads in the others with the same values.
-TEST(Vst3State, CarriesOverBetweenVst24Lv2AndVst3) {
-  lv2test::VstInstance vst;
-  Configure(vst);
-  lv2test::Features features;
-  lv2test::Lv2Instance lv2(features);
-  lv2.ConnectAll();
-  lv2.Activate();
-  lv2.Run(0);
-  ASSERT_EQ(lv2.Restore(vst.GetChunk(false), lv2.ChunkType()), LV2_STATE_SUCCESS);
-  Vst3Instance fromLv2;
-  ASSERT_TRUE(fromLv2.SetState(lv2.Save()));
-  Vst3Instance fromVst;
-  ASSERT_TRUE(fromVst.SetState(vst.GetChunk(false)));
-  EXPECT_EQ(fromLv2.ControllerValues(), fromVst.ControllerValues());
-
-  lv2test::VstInstance back;
-  ASSERT_TRUE(back.SetChunk(fromLv2.GetState(), false));
-  EXPECT_EQ(back.GetChunk(false), vst.GetChunk(false));
-  lv2test::Lv2Instance lv2Back(features);
-  ASSERT_EQ(lv2Back.Restore(fromVst.GetState(), lv2Back.ChunkType()), LV2_STATE_SUCCESS);
-  EXPECT_EQ(lv2Back.Save(), lv2.Save());
 }
 
 TEST(Vst3Process, FlushesOddBuffersAndBlockSizesAreAnsweredCleanly) {

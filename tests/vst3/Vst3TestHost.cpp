@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+
+#include "tools/DemoSignal.h"
+#include "tools/HostPlatform.h"
 
 namespace vst3test {
 
@@ -10,12 +14,43 @@ const char* ModulePath() {
   return CORVALENT_VST3_MODULE_PATH;
 }
 
+Stereo TestSignal(size_t frames) {
+  const render::AudioData riff = render::MakeDemoRiff(kSampleRate);
+  const std::vector<float>& mono = riff.channels[0];
+  Stereo s{
+      {mono.begin(), mono.begin() + static_cast<std::ptrdiff_t>(std::min(frames, mono.size()))},
+      {}};
+  for (const float sample : s.left) s.right.push_back(-0.5f * sample);
+  return s;
+}
+
+namespace {
+
+// The loader hands out every export as the VST 2.4 entry's type; the
+// function type with no parameters converts to any other.
+template <typename Proc>
+Proc Export(const render::PluginModule& module, const char* name) {
+  return reinterpret_cast<Proc>(reinterpret_cast<void (*)()>(module.EntryPointNamed(name)));
+}
+
+}  // namespace
+
 vst3::IPluginFactory3* Factory() {
-  static const lv2test::SharedObject module(CORVALENT_VST3_MODULE_PATH);
+  static const std::unique_ptr<render::PluginModule> module = [] {
+    std::string error;
+    return render::LoadPluginModule(ModulePath(), error);
+  }();
   static vst3::IPluginFactory3* factory = []() -> vst3::IPluginFactory3* {
-    const auto entry = reinterpret_cast<vst3::ModuleEntryProc>(module.Symbol("ModuleEntry"));
-    const auto get = reinterpret_cast<vst3::GetFactoryProc>(module.Symbol("GetPluginFactory"));
-    if (entry == nullptr || get == nullptr || !entry(nullptr)) return nullptr;
+    if (module == nullptr) return nullptr;
+#if defined(_WIN32)
+    const auto entry = Export<vst3::DllEntryProc>(*module, "InitDll");
+    const bool entered = entry != nullptr && entry();
+#else
+    const auto entry = Export<vst3::ModuleEntryProc>(*module, "ModuleEntry");
+    const bool entered = entry != nullptr && entry(nullptr);
+#endif
+    const auto get = Export<vst3::GetFactoryProc>(*module, "GetPluginFactory");
+    if (!entered || get == nullptr) return nullptr;
     vst3::IPluginFactory* base = get();
     void* three = nullptr;
     if (base == nullptr || base->queryInterface(vst3::kPluginFactory3Iid.bytes, &three) != 0) {
@@ -72,14 +107,18 @@ void Vst3Instance::Start(double sampleRate, int maxBlock) {
   processor->setupProcessing(&setup);
   component->setActive(1);
   processor->setProcessing(1);
+  started_ = true;
 }
 
 void Vst3Instance::Stop() {
   processor->setProcessing(0);
   component->setActive(0);
+  started_ = false;
 }
 
+// The shutdown order of hosts: stop, disconnect, terminate, release.
 Vst3Instance::~Vst3Instance() {
+  if (started_) Stop();
   if (component != nullptr && controller != nullptr) {
     void* a = nullptr;
     void* b = nullptr;
@@ -122,7 +161,8 @@ vst3::tresult Vst3Instance::ProcessBlock(float** in, float** out, int frames) {
   return processor->process(&data);
 }
 
-Stereo Vst3Instance::Process(const Stereo& input, int blockFrames) {
+Stereo ProcessInBlocks(const Stereo& input, int blockFrames,
+                       const std::function<void(float**, float**, int)>& processBlock) {
   Stereo output{std::vector<float>(input.Frames()), std::vector<float>(input.Frames())};
   std::vector<float> inL = input.left, inR = input.right;
   for (size_t done = 0; done < input.Frames(); done += static_cast<size_t>(blockFrames)) {
@@ -130,10 +170,16 @@ Stereo Vst3Instance::Process(const Stereo& input, int blockFrames) {
         static_cast<int>(std::min<size_t>(static_cast<size_t>(blockFrames), input.Frames() - done));
     float* ins[2] = {inL.data() + done, inR.data() + done};
     float* outs[2] = {output.left.data() + done, output.right.data() + done};
-    ProcessBlock(ins, outs, frames);
-    changes.queues.clear();
+    processBlock(ins, outs, frames);
   }
   return output;
+}
+
+Stereo Vst3Instance::Process(const Stereo& input, int blockFrames) {
+  return ProcessInBlocks(input, blockFrames, [this](float** in, float** out, int frames) {
+    ProcessBlock(in, out, frames);
+    changes.queues.clear();
+  });
 }
 
 std::vector<uint8_t> Vst3Instance::GetState() {

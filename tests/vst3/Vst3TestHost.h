@@ -7,18 +7,31 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "framework/vst3/Vst3Abi.h"
-#include "tests/lv2/Lv2TestHost.h"
 #include "tests/vst3/Vst3HostObjects.h"
 
 namespace vst3test {
 
-using lv2test::Stereo;
+constexpr double kSampleRate = 48000.0;
 
-// The bundle's module, loaded once per test program: its factory, or null.
+// Two channels of audio, frame by frame.
+struct Stereo {
+  std::vector<float> left;
+  std::vector<float> right;
+  size_t Frames() const { return left.size(); }
+};
+
+// The signal through processBlock(in, out, frames) in blocks of blockFrames
+// (the last one shorter), on copies of the input.
+Stereo ProcessInBlocks(const Stereo& input, int blockFrames,
+                       const std::function<void(float**, float**, int)>& processBlock);
+
+// The bundle's module, loaded once per test program through the platform's
+// entry (InitDll on Windows, ModuleEntry elsewhere): its factory, or null.
 vst3::IPluginFactory3* Factory();
 const char* ModulePath();
 
@@ -26,8 +39,7 @@ const char* ModulePath();
 // (with start) set up at the test rate, active and processing.
 class Vst3Instance {
  public:
-  explicit Vst3Instance(bool start = true, double sampleRate = lv2test::kSampleRate,
-                        int maxBlock = 1024);
+  explicit Vst3Instance(bool start = true, double sampleRate = kSampleRate, int maxBlock = 1024);
   ~Vst3Instance();
   Vst3Instance(const Vst3Instance&) = delete;
   Vst3Instance& operator=(const Vst3Instance&) = delete;
@@ -57,11 +69,14 @@ class Vst3Instance {
   ComponentHandler handler;
   int channels = 2;
   int symbolicSampleSize = vst3::kSample32;
+
+ private:
+  bool started_ = false;
 };
 
-// A tone-rich test signal (the LV2 tests' signal).
-inline Stereo TestSignal(size_t frames) {
-  return lv2test::TestSignal(frames);
-}
+// The render host's plucked riff at the test rate, its first frames (at most
+// the riff's six and a half seconds): the riff on the left, on the right the
+// riff inverted and half as loud, so that a swapped or dropped channel shows.
+Stereo TestSignal(size_t frames);
 
 }  // namespace vst3test

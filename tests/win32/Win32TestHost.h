@@ -32,14 +32,14 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 3000);
 // Dispatches whatever arrives for ms milliseconds.
 void PumpFor(int ms);
 
-// Real input as the system delivers it to whatever window lies under the
-// pointer: the pointer moved to a point of window's client area, and the left
-// button pressed or released there.
-void MouseTo(HWND window, int x, int y);
-void LeftButton(bool pressed);
-
-// The window's client pixels from its corner (0x00RRGGBB words, row by row).
+// The window's client area as it shows on the screen, width x height pixels
+// from its top left corner, as 0x00RRGGBB words row by row.
 std::vector<uint32_t> Screenshot(HWND window, int width, int height);
+
+// Real input through the system's input queue: the pointer to a point of
+// the window's client area, and the left button.
+void MovePointer(HWND window, int x, int y);
+void LeftButton(bool down);
 
 // Whether the window class of the editor windows is registered for module.
 bool EditorClassRegistered(HINSTANCE module);
