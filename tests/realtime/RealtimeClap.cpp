@@ -17,28 +17,12 @@
 
 #include "tests/clap/ClapTestHost.h"
 #include "tests/realtime/AudioLoop.h"
+#include "tests/realtime/HostScenarios.h"
 #include "tools/DemoSignal.h"
 
 namespace {
 
 using claptest::Instance;
-
-// MIDI controllers the pedal follows.
-constexpr int kControllers[] = {4, 6, 7, 8, 9, 12, 13};
-
-enum class Host { Nothing, Midi, Automation, SaveAndLoad };
-
-struct Scenario {
-  const char* name;
-  Host does;
-};
-
-constexpr Scenario kScenarios[] = {
-    {"audio alone", Host::Nothing},
-    {"MIDI events", Host::Midi},
-    {"automation", Host::Automation},
-    {"state saves/loads", Host::SaveAndLoad},
-};
 
 // A host showing values, saving its session now and then, and loading one of
 // two states.
@@ -52,7 +36,7 @@ void SaveAndLoad(Instance& plug, const std::vector<uint8_t> (&states)[2],
   }
 }
 
-bool RunScenario(const Scenario& scenario, double seconds, const claptest::Stereo& signal) {
+bool RunScenario(const rt::Scenario& scenario, double seconds, const claptest::Stereo& signal) {
   Instance plug;
   if (!plug.Valid()) {
     std::printf("%-22s the factory made no instance\n", scenario.name);
@@ -72,21 +56,17 @@ bool RunScenario(const Scenario& scenario, double seconds, const claptest::Stere
 
   rt::AudioBlock audio;
   audio.prepare = [&](long block) {
-    const size_t at =
-        static_cast<size_t>(block * rt::kBlockFrames) % (signal.Frames() - rt::kBlockFrames);
-    std::copy_n(signal.left.begin() + static_cast<std::ptrdiff_t>(at), rt::kBlockFrames,
-                plug.in[0].begin());
-    std::copy_n(signal.right.begin() + static_cast<std::ptrdiff_t>(at), rt::kBlockFrames,
-                plug.in[1].begin());
+    rt::CopySignalBlock(signal.left, signal.right, block, plug.in[0].data(), plug.in[1].data());
     plug.output.events.clear();
     plug.events.Clear();
-    if (scenario.does == Host::Midi) {
-      const int controller = kControllers[static_cast<size_t>(block) % std::size(kControllers)];
+    if (scenario.does == rt::HostDoes::Midi) {
+      const int controller =
+          rt::kPedalControllers[static_cast<size_t>(block) % std::size(rt::kPedalControllers)];
       plug.events.AddMidi(7, 0xB0, static_cast<uint8_t>(controller),
                           static_cast<uint8_t>(block % 128));
     }
     // Automation of every parameter, each at a frame of its own in the block.
-    if (scenario.does == Host::Automation) {
+    if (scenario.does == rt::HostDoes::Automation) {
       for (clap::Id id = 0; id < 7; ++id) {
         const double value =
             static_cast<double>((static_cast<size_t>(block) + 7 * id) % 100) / 99.0;
@@ -96,7 +76,7 @@ bool RunScenario(const Scenario& scenario, double seconds, const claptest::Stere
   };
   audio.process = [&] { plug.ProcessBlock(rt::kBlockFrames); };
   rt::OtherThread other;
-  if (scenario.does == Host::SaveAndLoad) {
+  if (scenario.does == rt::HostDoes::SaveAndRestore) {
     other = [&](const std::atomic<bool>& stop) { SaveAndLoad(plug, states, stop); };
   }
   const rt::ScenarioResult result = rt::RunScenario(audio, claptest::kSampleRate, seconds, other);
@@ -107,10 +87,7 @@ bool RunScenario(const Scenario& scenario, double seconds, const claptest::Stere
 }  // namespace
 
 int main(int argc, char** argv) {
-  double seconds = 3.0;
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atof(argv[++i]);
-  }
+  const rt::HostArguments arguments = rt::ParseHostArguments(argc, argv);
   if (claptest::Entry() == nullptr) {
     std::fprintf(stderr, "realtime_clap: no clap_entry in %s\n", claptest::ModulePath());
     return 2;
@@ -120,11 +97,10 @@ int main(int argc, char** argv) {
                  claptest::ModulePath());
     return 2;
   }
-  std::printf("%s, %d-frame blocks at %.0f Hz, %.1f s per scenario\n", claptest::ModulePath(),
-              rt::kBlockFrames, claptest::kSampleRate, seconds);
   const render::AudioData riff = render::MakeDemoRiff(claptest::kSampleRate);
   const claptest::Stereo signal{riff.channels[0], riff.channels[0]};
-  bool allZero = true;
-  for (const Scenario& scenario : kScenarios) allZero &= RunScenario(scenario, seconds, signal);
-  return rt::Verdict(allZero);
+  return rt::RunHostScenarios(claptest::ModulePath(), claptest::kSampleRate, arguments.seconds,
+                              [&](const rt::Scenario& scenario) {
+                                return RunScenario(scenario, arguments.seconds, signal);
+                              });
 }

@@ -18,27 +18,11 @@
 
 #include "tests/lv2/Lv2TestHost.h"
 #include "tests/realtime/AudioLoop.h"
+#include "tests/realtime/HostScenarios.h"
 
 namespace {
 
 using lv2test::Lv2Instance;
-
-// MIDI controllers the pedal follows.
-constexpr int kControllers[] = {4, 6, 7, 8, 9, 12, 13};
-
-enum class Host { Nothing, Midi, Automation, SaveAndRestore };
-
-struct Scenario {
-  const char* name;
-  Host does;
-};
-
-constexpr Scenario kScenarios[] = {
-    {"audio alone", Host::Nothing},
-    {"MIDI events", Host::Midi},
-    {"automation", Host::Automation},
-    {"state saves/restores", Host::SaveAndRestore},
-};
 
 // A host saving its session now and then, and restoring one of two states.
 void SaveAndRestore(Lv2Instance& plug, const std::vector<uint8_t> (&states)[2],
@@ -50,7 +34,7 @@ void SaveAndRestore(Lv2Instance& plug, const std::vector<uint8_t> (&states)[2],
   }
 }
 
-bool RunScenario(const Scenario& scenario, const LV2_Descriptor* descriptor, double seconds,
+bool RunScenario(const rt::Scenario& scenario, const LV2_Descriptor* descriptor, double seconds,
                  const lv2test::Stereo& signal) {
   lv2test::Features features(true, rt::kBlockFrames);
   Lv2Instance plug(features, lv2test::kSampleRate, descriptor);
@@ -70,19 +54,15 @@ bool RunScenario(const Scenario& scenario, const LV2_Descriptor* descriptor, dou
 
   rt::AudioBlock audio;
   audio.prepare = [&](long block) {
-    const size_t at =
-        static_cast<size_t>(block * rt::kBlockFrames) % (signal.Frames() - rt::kBlockFrames);
-    std::copy_n(signal.left.begin() + static_cast<std::ptrdiff_t>(at), rt::kBlockFrames,
-                plug.in[0].begin());
-    std::copy_n(signal.right.begin() + static_cast<std::ptrdiff_t>(at), rt::kBlockFrames,
-                plug.in[1].begin());
-    if (scenario.does == Host::Midi) {
+    rt::CopySignalBlock(signal.left, signal.right, block, plug.in[0].data(), plug.in[1].data());
+    if (scenario.does == rt::HostDoes::Midi) {
       plug.midi.Clear();
-      const int controller = kControllers[static_cast<size_t>(block) % std::size(kControllers)];
+      const int controller =
+          rt::kPedalControllers[static_cast<size_t>(block) % std::size(rt::kPedalControllers)];
       plug.midi.Add(0, lv2test::ControlChange(controller, static_cast<int>(block % 128)));
     }
     // An automation lane writes every control port at the block boundary.
-    if (scenario.does == Host::Automation) {
+    if (scenario.does == rt::HostDoes::Automation) {
       for (size_t i = 0; i < plug.controls.size(); ++i) {
         plug.controls[i] = static_cast<float>((static_cast<size_t>(block) + 7 * i) % 100) / 99.0f;
       }
@@ -90,7 +70,7 @@ bool RunScenario(const Scenario& scenario, const LV2_Descriptor* descriptor, dou
   };
   audio.process = [&] { plug.Run(rt::kBlockFrames); };
   rt::OtherThread other;
-  if (scenario.does == Host::SaveAndRestore) {
+  if (scenario.does == rt::HostDoes::SaveAndRestore) {
     other = [&](const std::atomic<bool>& stop) { SaveAndRestore(plug, states, stop); };
   }
   const rt::ScenarioResult result = rt::RunScenario(audio, lv2test::kSampleRate, seconds, other);
@@ -101,28 +81,18 @@ bool RunScenario(const Scenario& scenario, const LV2_Descriptor* descriptor, dou
 }  // namespace
 
 int main(int argc, char** argv) {
-  double seconds = 3.0;
-  std::string path = CORVALENT_LV2_MODULE_PATH;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
-      seconds = std::atof(argv[++i]);
-    } else {
-      path = argv[i];
-    }
-  }
-  const lv2test::SharedObject object(path.c_str());
+  const rt::HostArguments arguments = rt::ParseHostArguments(argc, argv);
+  const char* path = arguments.module != nullptr ? arguments.module : CORVALENT_LV2_MODULE_PATH;
+  const lv2test::SharedObject object(path);
   const auto entry = reinterpret_cast<LV2_Descriptor_Function>(object.Symbol("lv2_descriptor"));
   const LV2_Descriptor* descriptor = entry != nullptr ? entry(0) : nullptr;
   if (descriptor == nullptr) {
-    std::fprintf(stderr, "realtime_lv2: no lv2_descriptor in %s\n", path.c_str());
+    std::fprintf(stderr, "realtime_lv2: no lv2_descriptor in %s\n", path);
     return 2;
   }
-  std::printf("%s, %d-frame blocks at %.0f Hz, %.1f s per scenario\n", path.c_str(),
-              rt::kBlockFrames, lv2test::kSampleRate, seconds);
   const lv2test::Stereo signal = lv2test::TestSignal(static_cast<size_t>(lv2test::kSampleRate));
-  bool allZero = true;
-  for (const Scenario& scenario : kScenarios) {
-    allZero &= RunScenario(scenario, descriptor, seconds, signal);
-  }
-  return rt::Verdict(allZero);
+  return rt::RunHostScenarios(path, lv2test::kSampleRate, arguments.seconds,
+                              [&](const rt::Scenario& scenario) {
+                                return RunScenario(scenario, descriptor, arguments.seconds, signal);
+                              });
 }

@@ -15,29 +15,15 @@
 #include <vector>
 
 #include "tests/realtime/AudioLoop.h"
+#include "tests/realtime/HostScenarios.h"
 #include "tests/vst3/Vst3TestHost.h"
 
 namespace {
 
 using vst3test::Vst3Instance;
 
-enum class Host { Nothing, Midi, Automation, SaveAndRestore };
-
-struct Scenario {
-  const char* name;
-  Host does;
-};
-
-constexpr Scenario kScenarios[] = {
-    {"audio alone", Host::Nothing},
-    {"MIDI controllers", Host::Midi},
-    {"automation", Host::Automation},
-    {"state saves/restores", Host::SaveAndRestore},
-};
-
 constexpr int kParams = 7;
 // The hidden parameters the controller maps the pedal's MIDI controllers to.
-constexpr int kControllers[] = {4, 6, 7, 8, 9, 12, 13};
 constexpr vst3::ParamID kFirstControllerId = 1024;
 
 // A host's UI thread saving its session now and then, restoring one of two
@@ -52,7 +38,7 @@ void SaveAndRestore(Vst3Instance& plug, const std::vector<uint8_t> (&states)[2],
   }
 }
 
-bool RunScenario(const Scenario& scenario, double seconds, const vst3test::Stereo& signal) {
+bool RunScenario(const rt::Scenario& scenario, double seconds, const vst3test::Stereo& signal) {
   Vst3Instance plug(true, vst3test::kSampleRate, rt::kBlockFrames);
   if (!plug.Valid()) {
     std::printf("%-22s the factory made no instance\n", scenario.name);
@@ -67,7 +53,7 @@ bool RunScenario(const Scenario& scenario, double seconds, const vst3test::Stere
   // The host's lists hold room for every parameter ahead of time, as a
   // real-time host's do, so that filling them takes no heap on this thread.
   for (vst3::ParamID id = 0; id < kParams; ++id) plug.outputChanges.Add(id, 0, 0.0);
-  for (int controller : kControllers) {
+  for (int controller : rt::kPedalControllers) {
     plug.changes.Add(kFirstControllerId + static_cast<vst3::ParamID>(controller), 0, 0.0);
   }
   for (auto* changes : {&plug.changes, &plug.outputChanges}) {
@@ -86,23 +72,18 @@ bool RunScenario(const Scenario& scenario, double seconds, const vst3test::Stere
 
   rt::AudioBlock audio;
   audio.prepare = [&](long block) {
-    const size_t at =
-        static_cast<size_t>(block * rt::kBlockFrames) % (signal.Frames() - rt::kBlockFrames);
-    std::copy_n(signal.left.begin() + static_cast<std::ptrdiff_t>(at), rt::kBlockFrames,
-                in[0].begin());
-    std::copy_n(signal.right.begin() + static_cast<std::ptrdiff_t>(at), rt::kBlockFrames,
-                in[1].begin());
+    rt::CopySignalBlock(signal.left, signal.right, block, ins[0], ins[1]);
     for (auto* changes : {&plug.changes, &plug.outputChanges}) {
       for (vst3test::ParamQueue& q : changes->queues) q.points.clear();
     }
     const auto b = static_cast<size_t>(block);
-    if (scenario.does == Host::Midi) {
+    if (scenario.does == rt::HostDoes::Midi) {
       // Queues kParams.. hold the controllers.
-      vst3test::ParamQueue& q = plug.changes.queues[kParams + b % std::size(kControllers)];
+      vst3test::ParamQueue& q = plug.changes.queues[kParams + b % std::size(rt::kPedalControllers)];
       q.points.emplace_back(static_cast<int>(b % rt::kBlockFrames), (b % 128) / 127.0);
     }
     // An automation lane: a point for every parameter at its own offset.
-    if (scenario.does == Host::Automation) {
+    if (scenario.does == rt::HostDoes::Automation) {
       for (size_t i = 0; i < kParams; ++i) {
         plug.changes.queues[i].points.emplace_back(static_cast<int>((b + 9 * i) % rt::kBlockFrames),
                                                    static_cast<double>((b + 7 * i) % 100) / 99.0);
@@ -111,7 +92,7 @@ bool RunScenario(const Scenario& scenario, double seconds, const vst3test::Stere
   };
   audio.process = [&] { plug.ProcessBlock(ins, outs, rt::kBlockFrames); };
   rt::OtherThread other;
-  if (scenario.does == Host::SaveAndRestore) {
+  if (scenario.does == rt::HostDoes::SaveAndRestore) {
     other = [&](const std::atomic<bool>& stop) { SaveAndRestore(plug, states, stop); };
   }
   const rt::ScenarioResult result = rt::RunScenario(audio, vst3test::kSampleRate, seconds, other);
@@ -122,10 +103,7 @@ bool RunScenario(const Scenario& scenario, double seconds, const vst3test::Stere
 }  // namespace
 
 int main(int argc, char** argv) {
-  double seconds = 3.0;
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atof(argv[++i]);
-  }
+  const rt::HostArguments arguments = rt::ParseHostArguments(argc, argv);
   if (vst3test::Factory() == nullptr) {
     std::fprintf(stderr, "realtime_vst3: no factory in %s\n", vst3test::ModulePath());
     return 2;
@@ -135,10 +113,9 @@ int main(int argc, char** argv) {
                  vst3test::ModulePath());
     return 2;
   }
-  std::printf("%s, %d-frame blocks at %.0f Hz, %.1f s per scenario\n", vst3test::ModulePath(),
-              rt::kBlockFrames, vst3test::kSampleRate, seconds);
   const vst3test::Stereo signal = vst3test::TestSignal(static_cast<size_t>(vst3test::kSampleRate));
-  bool allZero = true;
-  for (const Scenario& scenario : kScenarios) allZero &= RunScenario(scenario, seconds, signal);
-  return rt::Verdict(allZero);
+  return rt::RunHostScenarios(vst3test::ModulePath(), vst3test::kSampleRate, arguments.seconds,
+                              [&](const rt::Scenario& scenario) {
+                                return RunScenario(scenario, arguments.seconds, signal);
+                              });
 }
