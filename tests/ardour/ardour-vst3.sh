@@ -11,8 +11,8 @@
 # corvalent-render beside the VST 2.4 module. Exits 77 (skipped) where Ardour
 # is not installed.
 set -euo pipefail
-module=${1:?usage: ardour-vst3.sh MODULE RENDER}
-render=${2:?usage: ardour-vst3.sh MODULE RENDER}
+module=$(realpath "${1:?usage: ardour-vst3.sh MODULE RENDER}")
+render=$(realpath "${2:?usage: ardour-vst3.sh MODULE RENDER}")
 here=$(cd "$(dirname "$0")" && pwd)
 bundle=${module%/Contents/*}
 scanner=/usr/lib/ardour7/ardour-vst3-scanner

@@ -58,9 +58,10 @@ for n = 5, #arg do
   end
 end
 
--- The plug-in takes new values, and so saves them in its state, on its next
--- processing cycles.
-sleep(1)
+-- The plug-in takes new values, and so saves them in its state, in its next
+-- processing cycle; when Ardour loads the session, that state comes after the
+-- single values and wins.
+assert(ARDOUR.LuaAPI.wait_for_process_callback(4, 10000), "the engine does not run")
 local playlist_id = track:playlist():to_stateful():id():to_s()
 session:save_state("", false, false, false, false, false)
 close_session()
