@@ -30,7 +30,7 @@ test_packages=(
   python3-cairo fonts-dejavu-extra
   sox soundstretch time
   lv2-dev lilv-utils serdi sordi
-  qtractor
+  qtractor ardour
   clang libclang-rt-14-dev
   jackd2 libjack-jackd2-dev
 )
