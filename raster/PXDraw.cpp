@@ -214,21 +214,23 @@ void PXCircle(PXBitmap* dest, float centreX, float centreY, float radius, uint32
               float alpha, uint32_t mode, bool antialias) {
   Pen pen;
   if (!MakePen(dest, colour, alpha, mode, &pen)) return;
-  DrawRing(pen, centreX, centreY, radius, antialias, [](double) { return true; });
+  DrawRing(pen, static_cast<double>(centreX), static_cast<double>(centreY),
+           static_cast<double>(radius), antialias, [](double) { return true; });
 }
 
 void PXArc(PXBitmap* dest, float centreX, float centreY, float radius, float startAngle,
            float endAngle, uint32_t colour, float alpha, uint32_t mode, bool antialias) {
   Pen pen;
   if (!MakePen(dest, colour, alpha, mode, &pen)) return;
-  double start = std::min(startAngle, endAngle);
+  double start = static_cast<double>(std::min(startAngle, endAngle));
   const double sweep = std::fabs(static_cast<double>(endAngle) - static_cast<double>(startAngle));
   if (!std::isfinite(start) || !std::isfinite(sweep)) return;
   start = std::fmod(start, kTwoPi);
-  DrawRing(pen, centreX, centreY, radius, antialias, [&](double angle) {
-    if (sweep >= kTwoPi) return true;
-    double from = std::fmod(angle - start, kTwoPi);
-    if (from < 0) from += kTwoPi;
-    return from <= sweep;
-  });
+  DrawRing(pen, static_cast<double>(centreX), static_cast<double>(centreY),
+           static_cast<double>(radius), antialias, [&](double angle) {
+             if (sweep >= kTwoPi) return true;
+             double from = std::fmod(angle - start, kTwoPi);
+             if (from < 0) from += kTwoPi;
+             return from <= sweep;
+           });
 }

@@ -64,7 +64,8 @@ void PXRotatedBlit(PXBitmap* dest, PXBitmap* src, int destX, int destY, int dest
   r.from = PXRowsOf(*src);
   if (!r.to.first || !r.from.first) return;
 
-  double sx = srcX, sy = srcY, sw = srcWidth, sh = srcHeight;
+  double sx = static_cast<double>(srcX), sy = static_cast<double>(srcY),
+         sw = static_cast<double>(srcWidth), sh = static_cast<double>(srcHeight);
   r.bounds = PXSampleBounds{0, 0, r.from.width, r.from.height};
   if (clipToSource) {
     r.bounds.left = std::max(CeilBound(sx), 0);

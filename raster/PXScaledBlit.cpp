@@ -187,7 +187,8 @@ void PXScaledBlit(PXBitmap* dest, PXBitmap* src, int destX, int destY, int destW
                   int destHeight, float srcX, float srcY, float srcWidth, float srcHeight,
                   float alpha, uint32_t mode) {
   if (!dest || !src || destWidth == 0 || destHeight == 0 || alpha == 0.0f) return;
-  double sx = srcX, sy = srcY, sw = srcWidth, sh = srcHeight;
+  double sx = static_cast<double>(srcX), sy = static_cast<double>(srcY),
+         sw = static_cast<double>(srcWidth), sh = static_cast<double>(srcHeight);
 
   // Equal sizes are a 1:1 copy, unless bilinear sampling falls between pixels.
   // Mirroring requests (negative sizes) take the scaled path below.

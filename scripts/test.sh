@@ -3,7 +3,8 @@
 #   linux        native build, unit tests and protocol tests
 #   linux-asan   the same under AddressSanitizer and UndefinedBehaviorSanitizer,
 #                leak checking on
-#   linux-tsan   the threaded tests (validator, binding) under ThreadSanitizer
+#   linux-tsan   the threaded tests (validator, the bindings, their editors) under
+#                ThreadSanitizer
 #   linux-fuzz   every fuzz target for a few seconds from its seed corpus
 #   win64        cross build, the same tests under wine64
 #   win32        cross build (this machine cannot run 32-bit Windows programs)

@@ -140,7 +140,7 @@ void TakeChannel(const float* frames, int channels, int c, int count, Sample* ou
   }
   WithStride(channels, [&](auto stride) {
     const float* from = frames + c;
-    for (int i = 0; i < count; ++i) out[i] = from[i * stride];
+    for (int i = 0; i < count; ++i) out[i] = static_cast<Sample>(from[i * stride]);
   });
 }
 

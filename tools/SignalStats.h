@@ -63,7 +63,7 @@ class SignalStats {
     for (int lane = 0; lane < 4; ++lane) sumSquares_[lane] += sums[lane];
   }
 
-  double Peak() const { return peak_; }
+  double Peak() const { return static_cast<double>(peak_); }
   double Rms() const {
     const double sum = (sumSquares_[0] + sumSquares_[1]) + (sumSquares_[2] + sumSquares_[3]);
     const long long finite = counted_ - nonFinite_;

@@ -2,7 +2,9 @@
 
 // Trace points mark the host-facing entry points. The sink discards every
 // record; the format is still checked against its arguments at compile time.
-#if defined(__GNUC__)
+#if defined(__clang__)
+__attribute__((format(printf, 3, 4)))
+#elif defined(__GNUC__)
 __attribute__((format(gnu_printf, 3, 4)))
 #endif
 inline void

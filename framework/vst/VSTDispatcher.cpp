@@ -123,7 +123,7 @@ vst::VstIntPtr Dispatch(IProcessorVST& binding, vst::VstInt32 opcode, vst::VstIn
       if (parameter != nullptr) CopyText(ptr, parameter->Name());
       return 0;
     case vst::effSetSampleRate: {
-      const double rate = opt;
+      const double rate = static_cast<double>(opt);
       if (rate > 0.0 && rate <= kHighestSampleRate) plug.ChangeSampleRate(rate);
       return 0;
     }
@@ -182,7 +182,8 @@ vst::VstIntPtr Dispatch(IProcessorVST& binding, vst::VstInt32 opcode, vst::VstIn
     case vst::effVendorSpecific: {
       if (index != kVendorSpecificParamDisplay || ptr == nullptr) return 0;
       IParameter* target = plug.Parameter(FitsInInt(value) ? static_cast<int>(value) : -1);
-      if (target != nullptr) target->FormatDisplay(opt, true, static_cast<char*>(ptr));
+      if (target != nullptr)
+        target->FormatDisplay(static_cast<double>(opt), true, static_cast<char*>(ptr));
       return kVendorSpecificAnswer;
     }
     case vst::effCanDo:

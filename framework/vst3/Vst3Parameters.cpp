@@ -13,7 +13,7 @@ constexpr int kTextCapacity = 128;
 }  // namespace
 
 Vst3Parameters::Vst3Parameters(const IProcessorBase& plug, const Vst3Description& description)
-    : plug_(plug), description_(description), plugParams_(plug.NParams()) {
+    : plug_(plug), plugParams_(plug.NParams()) {
   for (int controller = 0; controller < 128; ++controller) {
     if (description.controllerUsed != nullptr && description.controllerUsed(controller)) {
       controllers_.push_back(controller);

@@ -47,7 +47,6 @@ class Vst3Parameters {
   static int StepOf(double hostValue, int steps);
 
   const IProcessorBase& plug_;
-  const Vst3Description& description_;
   int plugParams_;
   std::vector<int> controllers_;
 };

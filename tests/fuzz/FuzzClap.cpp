@@ -38,7 +38,7 @@ class FuzzClapInstance {
  public:
   FuzzClapInstance()
       : host_(QuietHost()),
-        binding_(&host_, nullptr, ClapPluginDescription(), CreatePlugin(), nullptr),
+        binding_(&host_, nullptr, 2, CreatePlugin(), nullptr),
         plugin_(binding_.Record()) {
     if (!plugin_->init(plugin_) || !plugin_->activate(plugin_, 48000.0, 1, kFrames) ||
         !plugin_->startProcessing(plugin_)) {

@@ -11,7 +11,7 @@ class FuzzInstance {
  public:
   FuzzInstance() : effect(VSTPluginMain(&QuietHost)) {
     if (!effect) __builtin_trap();
-    OpenAndStart(effect, kSampleRateHz, kFrames);
+    OpenAndStart(effect, static_cast<double>(kSampleRateHz), kFrames);
   }
   ~FuzzInstance() { Dispatch(vst::effClose); }
   FuzzInstance(const FuzzInstance&) = delete;

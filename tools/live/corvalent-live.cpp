@@ -231,7 +231,7 @@ int Play(const LiveOptions& options) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (gStop || (options.seconds > 0.0 && elapsed >= options.seconds)) break;
     if (elapsed >= nextLoadSample) {
-      load.Add(jack_cpu_load(client));
+      load.Add(static_cast<double>(jack_cpu_load(client)));
       nextLoadSample += kLoadSamplePeriodSeconds;
     }
     if (!window) {
