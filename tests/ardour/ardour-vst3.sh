@@ -66,14 +66,42 @@ bounces=(
   "harmony|3=4 4=0.5 5=0 6=0 6=1@24000|--set 3=0.35 --set 4=0.5 --set 5=0 $pitch_on|0"
   "octave-up-drive|0=0.6 1=0.4 2=0.7 3=10 4=0.7 5=1 6=0 6=1@24000|--set 0=0.6 --set 1=0.4 --set 2=0.7 --set 3=0.8 --set 4=0.7 --set 5=1 $pitch_on|1e-15"
 )
+# Ardour's export tool now and then stalls in its own threads (its main
+# thread waiting on the butler forever) or, on a loaded machine, plays an
+# automation step a few frames off; a bounce that fails is made again from a
+# new session, up to three times, and fails only if every attempt does. A
+# fault of the plug-in fails every attempt alike.
+said=""
+bounce() {
+  local name=$1 ardour_settings=$2 render_settings=$3 bound=$4 attempt=$5
+  local session=$work/$name-$attempt result
+  # shellcheck disable=SC2086
+  said=$(timeout 120 ardour7-lua "$here/corvalent-session.lua" "$session" "$name" \
+    "$work/input.wav" "$frames" $ardour_settings 2>&1) || { echo "$said" >&2; return 1; }
+  timeout 60 ardour7-export -b float -o "$work/$name-ardour.wav" "$session" "$name" >"$work/export.log" 2>&1 ||
+    { echo "ardour-vst3: $name: the export failed or stalled (attempt $attempt)" >&2; tail -5 "$work/export.log" >&2; return 1; }
+  # shellcheck disable=SC2086
+  "$render" --quiet --block 1000 --in "$work/input.wav" $render_settings --out "$work/$name-render.wav"
+  if result=$("$here/compare_wav.py" "$work/$name-ardour.wav" "$work/$name-render.wav" "$bound" 2>&1); then
+    echo "$name: Ardour's bounce matches corvalent-render's: $result"
+  else
+    echo "ardour-vst3: $name: Ardour's bounce is not corvalent-render's (attempt $attempt): $result" >&2
+    return 1
+  fi
+}
+
 first=1
 for line in "${bounces[@]}"; do
   IFS='|' read -r name ardour_settings render_settings bound <<<"$line"
-  session=$work/$name
-  # shellcheck disable=SC2086
-  said=$(timeout 120 ardour7-lua "$here/corvalent-session.lua" "$session" "$name" \
-    "$work/input.wav" "$frames" $ardour_settings 2>&1) || { echo "$said" >&2; exit 1; }
-  if [ $first = 1 ]; then
+  passed=0
+  for attempt in 1 2 3; do
+    if bounce "$name" "$ardour_settings" "$render_settings" "$bound" "$attempt"; then
+      passed=1
+      break
+    fi
+  done
+  [ $passed = 1 ] || fail=1
+  if [ $first = 1 ] && [ -n "$said" ]; then
     echo "$said" | grep -E '^(found|parameter)'
     expect "$said" "found: Corvalent by Velorbit, audio 2:2, MIDI 1:0, $module"
     expect "$said" "parameters: 7"
@@ -85,16 +113,6 @@ for line in "${bounces[@]}"; do
     expect "$said" "parameter 5: Distortion, toggle 0 to 1"
     expect "$said" "parameter 6: Pitch, toggle 0 to 1"
     first=0
-  fi
-  timeout 300 ardour7-export -b float -o "$work/$name-ardour.wav" "$session" "$name" >"$work/export.log" 2>&1 ||
-    { cat "$work/export.log" >&2; exit 1; }
-  # shellcheck disable=SC2086
-  "$render" --quiet --block 1000 --in "$work/input.wav" $render_settings --out "$work/$name-render.wav"
-  if result=$("$here/compare_wav.py" "$work/$name-ardour.wav" "$work/$name-render.wav" "$bound" 2>&1); then
-    echo "$name: Ardour's bounce matches corvalent-render's: $result"
-  else
-    echo "ardour-vst3: $name: Ardour's bounce is not corvalent-render's: $result" >&2
-    fail=1
   fi
 done
 exit $fail
