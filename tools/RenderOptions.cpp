@@ -59,13 +59,9 @@ bool Normalised(double value) {
 }
 
 bool ParseSet(RenderOptions& o, const std::string& value) {
-  const size_t equals = value.rfind('=');
-  double number = 0.0;
-  if (equals == std::string::npos || equals == 0 ||
-      !ParseNumber(value.substr(equals + 1), number) || !Normalised(number)) {
-    return false;
-  }
-  o.settings.emplace_back(value.substr(0, equals), number);
+  std::pair<std::string, double> setting;
+  if (!ParseParameterSetting(value, setting)) return false;
+  o.settings.push_back(setting);
   return true;
 }
 
@@ -261,7 +257,7 @@ const OptionRow kOptions[] = {
 // What a value must be, where its name alone does not say, so that a
 // refusal names the rule broken.
 constexpr std::pair<const char*, const char*> kValueRules[] = {
-    {"--set", "NAME=VALUE, VALUE from 0 to 1"},
+    {"--set", kParameterSettingRule},
     {"--program", "N, a program number from 0"},
     {"--ramp", "NAME=A:B:T0:T1, A and B from 0 to 1, 0 <= T0 <= T1"},
     {"--cc", "T:CC:V[:CH], T >= 0, CC and V from 0 to 127, CH from 0 to 15"},
@@ -387,6 +383,17 @@ ParseOutcome ParseRenderOptions(int argc, char** argv, RenderOptions& options, s
     return ParseOutcome::Error;
   }
   return ParseOutcome::Render;
+}
+
+bool ParseParameterSetting(const std::string& text, std::pair<std::string, double>& setting) {
+  const size_t equals = text.rfind('=');
+  double number = 0.0;
+  if (equals == std::string::npos || equals == 0 || !ParseNumber(text.substr(equals + 1), number) ||
+      !Normalised(number)) {
+    return false;
+  }
+  setting = {text.substr(0, equals), number};
+  return true;
 }
 
 }  // namespace render

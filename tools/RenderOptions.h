@@ -67,4 +67,9 @@ ParseOutcome ParseRenderOptions(int argc, char** argv, RenderOptions& options, s
 // The usage text, written from the option table.
 std::string UsageText();
 
+// A parameter setting as every tool's --set takes it, and the rule it keeps:
+// a name (or index), "=", and a normalised value. False for anything else.
+inline constexpr const char* kParameterSettingRule = "NAME=VALUE, VALUE from 0 to 1";
+bool ParseParameterSetting(const std::string& text, std::pair<std::string, double>& setting);
+
 }  // namespace render

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # corvalent-live on a JACK server of the test's own (the dummy driver: no sound
 # card), at 64-frame periods, with the editor dragged by real input:
-#  - without a server it says how to start one and exits 3;
+#  - without a server it says how to start one and exits 3; a setting out of
+#    range is refused with exit status 2;
 #  - its ports appear; the probe's audio and control changes go through it and
 #    come out processed; the recording replays through corvalent-render bit for
 #    bit, the drags and control changes included;
@@ -37,6 +38,12 @@ status=0
 "$live" --no-editor --seconds 1 >"$dir/none.log" 2>&1 || status=$?
 grep -q 'no JACK server is running' "$dir/none.log" && grep -q 'jackd -d' "$dir/none.log"
 [ "$status" -eq 3 ] || { echo "exit status $status without a server" >&2; exit 1; }
+
+# A setting outside the normalised range is a usage error naming the rule.
+status=0
+"$live" --set Level=2 --list >"$dir/set.log" 2>&1 || status=$?
+grep -q "expected NAME=VALUE, VALUE from 0 to 1" "$dir/set.log"
+[ "$status" -eq 2 ] || { echo "exit status $status for --set Level=2" >&2; exit 1; }
 
 # Real-time scheduling where the machine grants it, else without.
 for mode in realtime no-realtime; do

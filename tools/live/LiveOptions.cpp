@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "tools/RenderOptions.h"
+
 namespace live {
 namespace {
 
@@ -30,6 +32,8 @@ struct OptionRow {
   const char* help;
   bool (*apply)(LiveOptions&, const std::string&);
   LiveParse outcome = LiveParse::Run;
+  // What a value must be, where its name alone does not say.
+  const char* rule = nullptr;
 };
 
 const OptionRow kOptions[] = {
@@ -45,13 +49,12 @@ const OptionRow kOptions[] = {
      StoreText<&LiveOptions::loadChunkPath>},
     {"--set", "NAME=VALUE", "set a parameter (name or index) to a normalised value",
      [](LiveOptions& o, const std::string& v) {
-       const size_t equals = v.rfind('=');
-       double value = 0.0;
-       if (equals == std::string::npos || equals == 0 || !ParseNumber(v.substr(equals + 1), value))
-         return false;
-       o.settings.emplace_back(v.substr(0, equals), value);
+       std::pair<std::string, double> setting;
+       if (!render::ParseParameterSetting(v, setting)) return false;
+       o.settings.push_back(setting);
        return true;
-     }},
+     },
+     LiveParse::Run, render::kParameterSettingRule},
     {"--list", nullptr, "list the parameters and stop (no JACK server needed)",
      SetFlag<&LiveOptions::listOnly>},
     {"--no-editor", nullptr, "play without opening the editor's window",
@@ -106,7 +109,8 @@ LiveParse ParseLiveOptions(int argc, char** argv, LiveOptions& options, std::str
       }
     }
     if (!row->apply(options, value)) {
-      error = "bad value for " + name + ": '" + value + "' (expected " + row->valueName + ")";
+      error = "bad value for " + name + ": '" + value + "' (expected " +
+              (row->rule != nullptr ? row->rule : row->valueName) + ")";
       return LiveParse::Error;
     }
     if (row->outcome != LiveParse::Run) return row->outcome;
