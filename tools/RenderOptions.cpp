@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -173,6 +172,9 @@ struct OptionRow {
   ParseOutcome outcome = ParseOutcome::Render;
   const char* shortName = nullptr;
   bool once = false;
+  // What a value must be, where its name alone does not say, so that a
+  // refusal names the rule broken.
+  const char* rule = nullptr;
 };
 
 const OptionRow kOptions[] = {
@@ -195,21 +197,26 @@ const OptionRow kOptions[] = {
     {"--list", nullptr, "list parameters (kind, value, display), programs and channels, then stop",
      SetFlag<&RenderOptions::listOnly>},
     {"--set", "NAME=VALUE",
-     "set a parameter (name or index) to a normalised value before the render", ParseSet},
+     "set a parameter (name or index) to a normalised value before the render", ParseSet,
+     ParseOutcome::Render, nullptr, false, kParameterSettingRule},
     {"--program", "N", "select program N before rendering",
      [](RenderOptions& o, const std::string& v) {
        return ParseInteger(v, o.program) && o.program >= 0;
-     }},
+     },
+     ParseOutcome::Render, nullptr, false, "N, a program number from 0"},
     {"--ramp", "NAME=A:B:T0:T1",
      "move a parameter from A to B between T0 and T1 seconds; ramps reach the plug-in at "
      "least every 32 frames, whatever --block is",
-     ParseRamp},
+     ParseRamp, ParseOutcome::Render, nullptr, false,
+     "NAME=A:B:T0:T1, A and B from 0 to 1, 0 <= T0 <= T1"},
     {"--cc", "T:CC:V[:CH]", "send control change CC with value V at T seconds (channel 0-15)",
-     ParseControlChange},
+     ParseControlChange, ParseOutcome::Render, nullptr, false,
+     "T:CC:V[:CH], T >= 0, CC and V from 0 to 127, CH from 0 to 15"},
     {"--cc-ramp", "CC=A:B:T0:T1",
      "sweep controller CC from value A to B between T0 and T1 seconds, every 32 frames at "
      "least",
-     ParseControllerRamp},
+     ParseControllerRamp, ParseOutcome::Render, nullptr, false,
+     "CC=A:B:T0:T1, CC, A and B from 0 to 127, 0 <= T0 <= T1"},
     {"--automation", "FILE",
      "replay parameter steps and control changes at exact frames, one a line: 'FRAME INDEX "
      "VALUE' or 'FRAME cc CONTROLLER VALUE [CHANNEL]' (what corvalent-live --record writes); "
@@ -225,20 +232,24 @@ const OptionRow kOptions[] = {
     {"--bank", nullptr, "exchange whole-bank chunks instead of program chunks",
      SetFlag<&RenderOptions::bankChunk>},
     {"--rate", "HZ", "sample rate of the demo riff and of raw input, 8000 to 384000 (48000)",
-     ParseRate},
+     ParseRate, ParseOutcome::Render, nullptr, false, "HZ from 8000 to 384000"},
     {"--channels", "N", "channel count of raw input files, 1 to 64 (2)",
      [](RenderOptions& o, const std::string& v) {
        return ParseInteger(v, o.raw.channels) && o.raw.channels >= 1 && o.raw.channels <= 64;
-     }},
+     },
+     ParseOutcome::Render, nullptr, false, "N from 1 to 64"},
     {"--block", "N", "frames per processing call, 1 to 65536 (512)",
      [](RenderOptions& o, const std::string& v) {
        return ParseInteger(v, o.blockSize) && o.blockSize >= 1 && o.blockSize <= 65536;
-     }},
+     },
+     ParseOutcome::Render, nullptr, false, "N from 1 to 65536"},
     {"--tail", "SECONDS", "silence appended after the input, up to 3600 (0)",
      [](RenderOptions& o, const std::string& v) {
        return ParseNumber(v, o.tailSeconds) && o.tailSeconds >= 0.0 && o.tailSeconds <= 3600.0;
-     }},
-    {"--process", "KIND", "replacing (default), accumulate or double", ParseProcessKind},
+     },
+     ParseOutcome::Render, nullptr, false, "SECONDS from 0 to 3600"},
+    {"--process", "KIND", "replacing (default), accumulate or double", ParseProcessKind,
+     ParseOutcome::Render, nullptr, false, "replacing, accumulate or double"},
     {"--host-product", "TEXT", "product string this host reports to the plug-in",
      [](RenderOptions& o, const std::string& v) {
        o.productString = v;
@@ -253,27 +264,6 @@ const OptionRow kOptions[] = {
     {"--version", nullptr, "print the version and stop", Accept, ParseOutcome::ShowVersion},
     {"--help", nullptr, "this text", Accept, ParseOutcome::ShowHelp, "-h"},
 };
-
-// What a value must be, where its name alone does not say, so that a
-// refusal names the rule broken.
-constexpr std::pair<const char*, const char*> kValueRules[] = {
-    {"--set", kParameterSettingRule},
-    {"--program", "N, a program number from 0"},
-    {"--ramp", "NAME=A:B:T0:T1, A and B from 0 to 1, 0 <= T0 <= T1"},
-    {"--cc", "T:CC:V[:CH], T >= 0, CC and V from 0 to 127, CH from 0 to 15"},
-    {"--cc-ramp", "CC=A:B:T0:T1, CC, A and B from 0 to 127, 0 <= T0 <= T1"},
-    {"--rate", "HZ from 8000 to 384000"},
-    {"--channels", "N from 1 to 64"},
-    {"--block", "N from 1 to 65536"},
-    {"--tail", "SECONDS from 0 to 3600"},
-};
-
-std::string ExpectedValue(const OptionRow& row) {
-  for (const auto& [name, rule] : kValueRules) {
-    if (std::strcmp(name, row.name) == 0) return rule;
-  }
-  return row.valueName;
-}
 
 const OptionRow* FindOption(const std::string& name) {
   for (const OptionRow& row : kOptions) {
@@ -367,7 +357,8 @@ ParseOutcome ParseRenderOptions(int argc, char** argv, RenderOptions& options, s
       return ParseOutcome::Error;
     }
     if (!row->apply(options, value)) {
-      error = "bad value for " + name + ": '" + value + "' (expected " + ExpectedValue(*row) + ")";
+      error = "bad value for " + name + ": '" + value + "' (expected " +
+              (row->rule != nullptr ? row->rule : row->valueName) + ")";
       return ParseOutcome::Error;
     }
     if (row->outcome != ParseOutcome::Render) return row->outcome;

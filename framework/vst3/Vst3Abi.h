@@ -387,7 +387,7 @@ class IComponentHandler : public FUnknown {
   ~IComponentHandler() = default;
 };
 
-class IPlugView;
+class PlugView;
 
 class IEditController : public PluginBase {
  public:
@@ -405,7 +405,7 @@ class IEditController : public PluginBase {
   virtual ParamValue VST3_CALL getParamNormalized(ParamID id) = 0;
   virtual tresult VST3_CALL setParamNormalized(ParamID id, ParamValue value) = 0;
   virtual tresult VST3_CALL setComponentHandler(IComponentHandler* handler) = 0;
-  virtual IPlugView* VST3_CALL createView(const char* name) = 0;
+  virtual PlugView* VST3_CALL createView(const char* name) = 0;
 
  protected:
   ~IEditController() = default;
@@ -423,7 +423,7 @@ class IMidiMapping : public FUnknown {
 
 class ViewFrame;
 
-class IPlugView : public FUnknown {
+class PlugView : public FUnknown {
  public:
   virtual tresult VST3_CALL isPlatformTypeSupported(const char* type) = 0;
   virtual tresult VST3_CALL attached(void* parent, const char* type) = 0;
@@ -439,12 +439,12 @@ class IPlugView : public FUnknown {
   virtual tresult VST3_CALL checkSizeConstraint(ViewRect* rect) = 0;
 
  protected:
-  ~IPlugView() = default;
+  ~PlugView() = default;
 };
 
 class ViewFrame : public FUnknown {
  public:
-  virtual tresult VST3_CALL resizeView(IPlugView* view, ViewRect* newSize) = 0;
+  virtual tresult VST3_CALL resizeView(PlugView* view, ViewRect* newSize) = 0;
 
  protected:
   ~ViewFrame() = default;

@@ -139,7 +139,7 @@ vst3::tresult Vst3Controller::setComponentHandler(vst3::IComponentHandler* handl
   return vst3::kResultOk;
 }
 
-vst3::IPlugView* Vst3Controller::createView(const char* name) {
+vst3::PlugView* Vst3Controller::createView(const char* name) {
   if (name == nullptr || std::strcmp(name, "editor") != 0 || makeEditor_ == nullptr ||
       model_->EditorWidth() <= 0) {
     return nullptr;

@@ -48,7 +48,7 @@ class Vst3Controller final : public vst3::IEditController,
   vst3::ParamValue VST3_CALL getParamNormalized(vst3::ParamID id) override;
   vst3::tresult VST3_CALL setParamNormalized(vst3::ParamID id, vst3::ParamValue value) override;
   vst3::tresult VST3_CALL setComponentHandler(vst3::IComponentHandler* handler) override;
-  vst3::IPlugView* VST3_CALL createView(const char* name) override;
+  vst3::PlugView* VST3_CALL createView(const char* name) override;
 
   // IMidiMapping: each controller the plug-in reacts to, on every channel.
   vst3::tresult VST3_CALL getMidiControllerAssignment(vst3::int32 busIndex, vst3::int16 channel,

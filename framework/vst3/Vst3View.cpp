@@ -32,7 +32,7 @@ vst3::tresult Vst3View::queryInterface(const char* iid, void** obj) {
   if (obj == nullptr) return vst3::kInvalidArgument;
   void* found = nullptr;
   if (vst3::kFUnknownIid.Is(iid) || vst3::kPlugViewIid.Is(iid)) {
-    found = static_cast<vst3::IPlugView*>(this);
+    found = static_cast<vst3::PlugView*>(this);
   } else if (vst3::kTimerHandlerIid.Is(iid)) {
     found = static_cast<vst3::ITimerHandler*>(this);
   } else if (vst3::kEventHandlerIid.Is(iid)) {

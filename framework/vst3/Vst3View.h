@@ -14,7 +14,7 @@ class IProcessorBase;
 // timer, and the editor's X connection as a file descriptor), an HWND on
 // Windows. The view holds a reference to its controller, whose model the
 // editor shows. UI thread only.
-class Vst3View final : public vst3::IPlugView,
+class Vst3View final : public vst3::PlugView,
                        public vst3::ITimerHandler,
                        public vst3::IEventHandler {
  public:
@@ -25,7 +25,7 @@ class Vst3View final : public vst3::IPlugView,
   vst3::uint32 VST3_CALL addRef() override;
   vst3::uint32 VST3_CALL release() override;
 
-  // IPlugView
+  // PlugView
   vst3::tresult VST3_CALL isPlatformTypeSupported(const char* type) override;
   vst3::tresult VST3_CALL attached(void* parent, const char* type) override;
   vst3::tresult VST3_CALL removed() override;

@@ -81,7 +81,7 @@ class RunLoop final : public HostObject<vst3::IRunLoop> {
 class PlugFrame final : public HostObject<vst3::ViewFrame> {
  public:
   explicit PlugFrame(RunLoop& loop) : loop_(loop) {}
-  vst3::tresult VST3_CALL resizeView(vst3::IPlugView*, vst3::ViewRect*) override {
+  vst3::tresult VST3_CALL resizeView(vst3::PlugView*, vst3::ViewRect*) override {
     return vst3::kResultFalse;
   }
   vst3::tresult VST3_CALL queryInterface(const char* iid, void** obj) override {
@@ -129,7 +129,7 @@ class Vst3ViewTest : public ::testing::Test {
 TEST_F(Vst3ViewTest, OpensInTheHostsWindowOnItsRunLoopAndLeavesItClean) {
   EXPECT_EQ(plugin.controller->createView("other"), nullptr);
   EXPECT_EQ(plugin.controller->createView(nullptr), nullptr);
-  vst3::IPlugView* view = plugin.controller->createView("editor");
+  vst3::PlugView* view = plugin.controller->createView("editor");
   ASSERT_NE(view, nullptr);
   vst3::ViewRect size{};
   ASSERT_EQ(view->getSize(&size), vst3::kResultOk);
@@ -170,7 +170,7 @@ TEST_F(Vst3ViewTest, OpensInTheHostsWindowOnItsRunLoopAndLeavesItClean) {
 }
 
 TEST_F(Vst3ViewTest, AKnobDragAndAFootSwitchReachTheHostAsEdits) {
-  vst3::IPlugView* view = plugin.controller->createView("editor");
+  vst3::PlugView* view = plugin.controller->createView("editor");
   ASSERT_NE(view, nullptr);
   RunLoop loop;
   PlugFrame frame(loop);
@@ -210,7 +210,7 @@ TEST_F(Vst3ViewTest, AKnobDragAndAFootSwitchReachTheHostAsEdits) {
 // A run loop that refuses every registration (the SDK's validator lends one)
 // leaves the editor on its own timer: it still paints, and closes cleanly.
 TEST_F(Vst3ViewTest, ARefusingRunLoopStillGivesAWorkingEditor) {
-  vst3::IPlugView* view = plugin.controller->createView("editor");
+  vst3::PlugView* view = plugin.controller->createView("editor");
   ASSERT_NE(view, nullptr);
   RunLoop loop(true);
   PlugFrame frame(loop);
@@ -221,7 +221,7 @@ TEST_F(Vst3ViewTest, ARefusingRunLoopStillGivesAWorkingEditor) {
   view->removed();
   // Released before removal and by a host that never set a frame: no leak,
   // no window left.
-  vst3::IPlugView* second = plugin.controller->createView("editor");
+  vst3::PlugView* second = plugin.controller->createView("editor");
   ASSERT_EQ(second->attached(reinterpret_cast<void*>(host.Parent()), "X11EmbedWindowID"),
             vst3::kResultOk);
   EXPECT_EQ(second->release(), 0u);

@@ -27,7 +27,7 @@ constexpr int kHeight = 334;
 // A frame as Windows hosts give it: no run loop, no resizing.
 class PlugFrame final : public HostObject<vst3::ViewFrame> {
  public:
-  vst3::tresult VST3_CALL resizeView(vst3::IPlugView*, vst3::ViewRect*) override {
+  vst3::tresult VST3_CALL resizeView(vst3::PlugView*, vst3::ViewRect*) override {
     return vst3::kResultFalse;
   }
 
@@ -63,7 +63,7 @@ class Vst3ViewWin32Test : public ::testing::Test {
 };
 
 TEST_F(Vst3ViewWin32Test, OpensInTheHostsWindowAndLeavesItClean) {
-  vst3::IPlugView* view = plugin.controller->createView("editor");
+  vst3::PlugView* view = plugin.controller->createView("editor");
   ASSERT_NE(view, nullptr);
   vst3::ViewRect size{};
   ASSERT_EQ(view->getSize(&size), vst3::kResultOk);
@@ -94,7 +94,7 @@ TEST_F(Vst3ViewWin32Test, OpensInTheHostsWindowAndLeavesItClean) {
 }
 
 TEST_F(Vst3ViewWin32Test, AKnobDragAndAFootSwitchReachTheHostAsEdits) {
-  vst3::IPlugView* view = plugin.controller->createView("editor");
+  vst3::PlugView* view = plugin.controller->createView("editor");
   ASSERT_NE(view, nullptr);
   PlugFrame frame;
   view->setFrame(&frame);
