@@ -151,11 +151,7 @@ TEST_F(ClapEditorTest, TheDriveFootSwitchAndTheHostsValuesMeetInOnePicture) {
   host.MoveTo(EditorWindow(), 300, 260);
   host.Click(1);
   ASSERT_TRUE(PumpUntil([&] { Tick(); }, [&] { return plugin.Value(kDistortion) == 0.0; }));
-  bool reported = false;
-  for (const OutEvent& e : plugin.FlushEditorChanges()) {
-    reported |= e.type == clap::kEventParamValue && e.paramId == kDistortion && e.value == 0.0;
-  }
-  EXPECT_TRUE(reported);
+  EXPECT_TRUE(SetsValue(plugin.FlushEditorChanges(), kDistortion, 0.0));
 
   // The host's automation shows in the editor (a Mode entry at the middle of its
   // stretch); the editor tells nothing back.

@@ -79,6 +79,12 @@ bool IsOneGesture(const std::vector<OutEvent>& events, clap::Id id, double value
                      [id](const OutEvent& e) { return e.paramId == id; });
 }
 
+bool SetsValue(const std::vector<OutEvent>& events, clap::Id id, double value) {
+  return std::any_of(events.begin(), events.end(), [&](const OutEvent& e) {
+    return e.type == clap::kEventParamValue && e.paramId == id && e.value == value;
+  });
+}
+
 OutputList::OutputList() {
   list_.ctx = this;
   list_.tryPush = [](const clap::OutputEvents* l, const clap::EventHeader* e) {

@@ -77,6 +77,8 @@ struct OutEvent {
 // Whether events are one gesture on the parameter: its begin, the value,
 // its end, and nothing else.
 bool IsOneGesture(const std::vector<OutEvent>& events, clap::Id id, double value);
+// Whether one of the events sets the parameter to the value.
+bool SetsValue(const std::vector<OutEvent>& events, clap::Id id, double value);
 
 class OutputList {
  public:

@@ -111,11 +111,7 @@ TEST_F(ClapWin32EditorTest, TheDriveFootSwitchAndTheHostsValuesMeetInOnePicture)
   LeftButton(false);
   ASSERT_TRUE(PumpUntil([&] { return plugin.Value(kDistortion) == 0.0; }));
   EXPECT_GT(plugin.Host().flushRequests.load(), 0);
-  bool reported = false;
-  for (const OutEvent& e : plugin.FlushEditorChanges()) {
-    reported |= e.type == clap::kEventParamValue && e.paramId == kDistortion && e.value == 0.0;
-  }
-  EXPECT_TRUE(reported);
+  EXPECT_TRUE(SetsValue(plugin.FlushEditorChanges(), kDistortion, 0.0));
 
   // Mode entry 4 shows at the middle of its stretch.
   EventList automation;
